@@ -1,10 +1,11 @@
 # Helpers for our own targets: warnings as errors apply to our code only.
 set(BP_WARNINGS -Wall -Wextra -Werror)
 
-# bp_library(name SOURCES ... [DEPS ...]): a static library of our own code.
+# bp_library(name SOURCES ... [DEPS ...]): a library of our own code. Shared, so that
+# component types registered by static initialisers are always linked in.
 function(bp_library name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
-  add_library(${name} STATIC ${A_SOURCES})
+  add_library(${name} SHARED ${A_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${BP_WARNINGS})
   target_link_libraries(${name} PUBLIC ${A_DEPS})

@@ -1,0 +1,210 @@
+// GameObject: a named node of a scene with a Transform, a tag, a layer, an active flag and
+// components. Objects are owned by the engine; keep Ref<GameObject> across frames.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+class Scene;
+
+class GameObject final : public Object {
+ public:
+  // Creates an active, empty object at the root of the active scene.
+  // Needs a running Engine; the pointer stays valid until the object is destroyed.
+  static GameObject* Create(std::string name = "GameObject");
+  // Creates the object with the components of the given types, in that order.
+  template <class... T>
+  static GameObject* CreateWith(std::string name);
+
+  Transform* transform() const { return transformComponent; }
+  Scene* scene() const { return ownerScene; }
+
+  bool activeSelf() const { return selfActive; }
+  bool activeInHierarchy() const { return hierarchyActive; }
+  // Activates or deactivates the object and, through activeInHierarchy, its children:
+  // OnEnable / OnDisable run on every component whose state changes, and deactivation ends
+  // the routines of every component below.
+  void SetActive(bool value);
+
+  const std::string& tag() const { return objectTag; }
+  void SetTag(std::string value) { objectTag = std::move(value); }
+  bool CompareTag(std::string_view value) const { return objectTag == value; }
+  int layer() const { return objectLayer; }
+  void SetLayer(int value);
+
+  // Adds a component of type T, constructed with `args`. Awake (and OnEnable when the object
+  // is active) runs at once, unless a creation batch is open (scene loads, template copies).
+  template <class T, class... Args>
+  T* AddComponent(Args&&... args) {
+    auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    T* raw = component.get();
+    Attach(std::move(component), HookMaskOf<T>());
+    return raw;
+  }
+  // For type registries: adds an already constructed component with its hook mask.
+  Component* AddComponent(std::unique_ptr<Component> component, uint8_t hooks);
+
+  template <class T>
+  T* GetComponent() const {
+    for (const auto& c : components)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponents() const {
+    std::vector<T*> result;
+    for (const auto& c : components)
+      if (auto* t = dynamic_cast<T*>(c.get())) result.push_back(t);
+    return result;
+  }
+  // Self first, then children depth first; inactive objects only when asked.
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponentInParent(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> GetComponentsInParent(bool includeInactive = false) const;
+
+  const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
+
+  // Active objects only. A name with '/' is a path from a root object.
+  static GameObject* Find(std::string_view nameOrPath);
+  static GameObject* FindWithTag(std::string_view tag);
+  static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
+  template <class T>
+  static T* FindObjectOfType(bool includeInactive = false);
+  template <class T>
+  static std::vector<T*> FindObjectsOfType(bool includeInactive = false);
+
+  ~GameObject() override;
+
+ private:
+  friend class Engine;
+  friend class Transform;
+  friend class Component;
+  GameObject();
+  void Attach(std::unique_ptr<Component> component, uint8_t hooks);
+  static const std::vector<GameObject*>& AllObjects();
+
+  Transform* transformComponent = nullptr;
+  Scene* ownerScene = nullptr;
+  std::vector<std::unique_ptr<Component>> components;
+  std::string objectTag = "Untagged";
+  int objectLayer = 0;
+  bool selfActive = true;
+  bool hierarchyActive = true;
+};
+
+// Destroys an object (a GameObject with its children, or one component) at the end of the
+// frame, or after `delay` seconds of game time. OnDisable and OnDestroy run then.
+void Destroy(Object* object, float delay = 0);
+template <class T>
+void Destroy(const Ref<T>& object, float delay = 0) {
+  Destroy(static_cast<Object*>(object.get()), delay);
+}
+// Destroys at once; for tools and tests, never from inside a hook of the same object.
+void DestroyImmediate(Object* object);
+// Keeps the object's root across scene loads.
+void DontDestroyOnLoad(GameObject* object);
+inline void DontDestroyOnLoad(Component* component) {
+  if (component) DontDestroyOnLoad(component->gameObject());
+}
+
+// ---------------------------------------------------------------------------------------
+
+template <class... T>
+GameObject* GameObject::CreateWith(std::string name) {
+  GameObject* go = Create(std::move(name));
+  (go->AddComponent<T>(), ...);
+  return go;
+}
+
+template <class T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
+  if (!includeInactive && !hierarchyActive) return nullptr;
+  if (T* own = GetComponent<T>()) return own;
+  for (Transform* child : transformComponent->Children())
+    if (T* found = child->gameObject()->GetComponentInChildren<T>(includeInactive)) return found;
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+  std::vector<T*> result;
+  if (!includeInactive && !hierarchyActive) return result;
+  for (T* own : GetComponents<T>()) result.push_back(own);
+  for (Transform* child : transformComponent->Children()) {
+    auto more = child->gameObject()->GetComponentsInChildren<T>(includeInactive);
+    result.insert(result.end(), more.begin(), more.end());
+  }
+  return result;
+}
+
+template <class T>
+T* GameObject::GetComponentInParent(bool includeInactive) const {
+  for (const Transform* t = transformComponent; t; t = t->parent()) {
+    const GameObject* go = t->gameObject();
+    if (!includeInactive && !go->hierarchyActive) continue;
+    if (T* found = go->GetComponent<T>()) return found;
+  }
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponentsInParent(bool includeInactive) const {
+  std::vector<T*> result;
+  for (const Transform* t = transformComponent; t; t = t->parent()) {
+    const GameObject* go = t->gameObject();
+    if (!includeInactive && !go->hierarchyActive) continue;
+    for (T* found : go->GetComponents<T>()) result.push_back(found);
+  }
+  return result;
+}
+
+template <class T>
+T* GameObject::FindObjectOfType(bool includeInactive) {
+  for (GameObject* go : AllObjects()) {
+    if (!go || go->IsDestroying() || (!includeInactive && !go->hierarchyActive)) continue;
+    if (T* found = go->GetComponent<T>()) return found;
+  }
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::FindObjectsOfType(bool includeInactive) {
+  std::vector<T*> result;
+  for (GameObject* go : AllObjects()) {
+    if (!go || go->IsDestroying() || (!includeInactive && !go->hierarchyActive)) continue;
+    for (T* found : go->GetComponents<T>()) result.push_back(found);
+  }
+  return result;
+}
+
+template <class T>
+T* Component::GetComponent() const {
+  return owner->GetComponent<T>();
+}
+template <class T>
+std::vector<T*> Component::GetComponents() const {
+  return owner->GetComponents<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+  return owner->GetComponentInChildren<T>(includeInactive);
+}
+template <class T>
+T* Component::GetComponentInParent(bool includeInactive) const {
+  return owner->GetComponentInParent<T>(includeInactive);
+}
+
+}  // namespace engine

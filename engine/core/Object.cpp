@@ -1,0 +1,14 @@
+#include "engine/core/Object.h"
+
+#include <atomic>
+
+namespace engine {
+namespace {
+std::atomic<uint64_t> nextInstanceId{1};
+}
+
+Object::Object() : instanceId(nextInstanceId++), life(std::make_shared<char>(0)) {}
+
+Object::~Object() = default;
+
+}  // namespace engine
