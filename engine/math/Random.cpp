@@ -8,7 +8,7 @@ namespace {
 // Fixed start-up seed: unseeded runs are still reproducible.
 constexpr std::uint32_t kDefaultSeed = 0x5EED1234u;
 
-Random::State Seeded(std::uint32_t seed) {
+constexpr Random::State Seeded(std::uint32_t seed) {
   // splitmix64 spreads one 32-bit seed over the 128-bit state (never all zero).
   std::uint64_t z = seed;
   Random::State st{};
@@ -25,7 +25,8 @@ Random::State Seeded(std::uint32_t seed) {
   return st;
 }
 
-Random::State g_state = Seeded(kDefaultSeed);
+// Constant-initialised, so other static initialisers may already draw from it.
+constinit Random::State g_state = Seeded(kDefaultSeed);
 
 constexpr std::uint32_t Rotl(std::uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
 

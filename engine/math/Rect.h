@@ -19,6 +19,7 @@ struct Rect {
   }
   static constexpr Rect zero() { return {}; }
 
+  // A negative width or height is allowed; the edge getters sort the edges.
   constexpr float xMin() const { return Mathf::Min(x, x + width); }
   constexpr float xMax() const { return Mathf::Max(x, x + width); }
   constexpr float yMin() const { return Mathf::Min(y, y + height); }

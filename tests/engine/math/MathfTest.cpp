@@ -68,11 +68,17 @@ TEST(Mathf, SmoothDampConvergesWithoutOvershoot) {
       v = Mathf::SmoothDamp(v, c.target, vel, c.smoothTime, c.maxSpeed, c.dt);
       ASSERT_GE((v - prev) * dir, -1e-6f) << "moved away from the target";
       ASSERT_LE((v - c.target) * dir, 0.0f) << "overshot";
-      if (c.maxSpeed < Mathf::Infinity) ASSERT_LE(std::abs(v - prev), c.maxSpeed * c.dt * 1.01f);
+      if (c.maxSpeed < Mathf::Infinity) {
+        ASSERT_LE(std::abs(v - prev), c.maxSpeed * c.dt * 1.01f);
+      }
       prev = v;
     }
     EXPECT_NEAR(v, c.target, 1e-3f);
   }
+  // A velocity that would carry past the target snaps onto it and stops.
+  float fast = 100.0f;
+  EXPECT_EQ(Mathf::SmoothDamp(9.9f, 10.0f, fast, 0.3f, Mathf::Infinity, 0.1f), 10.0f);
+  EXPECT_EQ(fast, 0.0f);
   float vel = 3.0f;
   EXPECT_EQ(Mathf::SmoothDamp(1.0f, 5.0f, vel, 0.3f, Mathf::Infinity, 0.0f), 1.0f);
   EXPECT_EQ(vel, 3.0f);
@@ -80,7 +86,7 @@ TEST(Mathf, SmoothDampConvergesWithoutOvershoot) {
 
 TEST(Mathf, PerlinNoiseIsSmoothAndInRange) {
   float lo = 1, hi = 0;
-  for (int i = 0; i < 200; ++i)
+  for (int i = 0; i < 200; ++i) {
     for (int j = 0; j < 200; ++j) {
       float x = i * 0.173f - 7.0f, y = j * 0.131f + 3.0f;
       float n = Mathf::PerlinNoise(x, y);
@@ -91,6 +97,7 @@ TEST(Mathf, PerlinNoiseIsSmoothAndInRange) {
       // Gradient noise: tiny steps give tiny changes.
       ASSERT_NEAR(Mathf::PerlinNoise(x + 1e-3f, y), n, 0.01f);
     }
+  }
   EXPECT_LT(lo, 0.25f);
   EXPECT_GT(hi, 0.75f);
   EXPECT_NEAR(Mathf::PerlinNoise(3.0f, -2.0f), 0.5f, 1e-5f);  // zero at lattice points

@@ -9,8 +9,8 @@
 namespace engine {
 namespace {
 
-using testing::Near;
-using testing::SameRotation;
+using mathtest::Near;
+using mathtest::SameRotation;
 
 const Vector3 kForward = Vector3::forward();
 const Vector3 kRight = Vector3::right();

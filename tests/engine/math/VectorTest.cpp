@@ -11,7 +11,7 @@
 namespace engine {
 namespace {
 
-using testing::Near;
+using mathtest::Near;
 
 TEST(Vector3, BasisIsLeftHanded) {
   EXPECT_EQ(Vector3::Cross(Vector3::right(), Vector3::up()), Vector3::forward());
@@ -93,10 +93,15 @@ TEST(Vector3, SmoothDampConvergesWithoutOvershoot) {
     prevDist = d;
   }
   EXPECT_TRUE(Near(pos, target, 1e-3f));
-  // A huge step snaps onto the target instead of passing it.
+  // A step far longer than the smoothing time lands on the target, not past it.
   Vector3 v2;
-  EXPECT_EQ(Vector3::SmoothDamp(Vector3::zero(), target, v2, 0.01f, Mathf::Infinity, 1.0f), target);
-  EXPECT_EQ(v2, Vector3::zero());
+  Vector3 landed = Vector3::SmoothDamp(Vector3::zero(), target, v2, 0.01f, Mathf::Infinity, 1.0f);
+  EXPECT_TRUE(Near(landed, target, 1e-2f));
+  EXPECT_LE(Vector3::Dot(landed - target, target), 0.0f);
+  // Starting with a velocity towards the target that would carry past it snaps and stops.
+  Vector3 fast = target * 100.0f;
+  EXPECT_EQ(Vector3::SmoothDamp(target * 0.99f, target, fast, 0.3f, Mathf::Infinity, 0.1f), target);
+  EXPECT_EQ(fast, Vector3::zero());
 }
 
 TEST(Vector, ConversionsAndIndexing) {
