@@ -514,8 +514,9 @@ bool WaitOver(RoutineState& r) {
   switch (w.kind) {
     case RoutineWait::Kind::None:
     case RoutineWait::Kind::NextFrame: return true;
-    case RoutineWait::Kind::GameTime: return Time::timeAsDouble() >= w.until - 1e-9;
-    case RoutineWait::Kind::RealTime: return Time::realtimeSinceStartupAsDouble() >= w.until - 1e-9;
+    // Waits are given in float seconds: allow for float rounding of the duration.
+    case RoutineWait::Kind::GameTime: return Time::timeAsDouble() >= w.until - 1e-5;
+    case RoutineWait::Kind::RealTime: return Time::realtimeSinceStartupAsDouble() >= w.until - 1e-5;
     case RoutineWait::Kind::Until: return !w.predicate || w.predicate();
     case RoutineWait::Kind::Routine: return !w.other || w.other->finished;
     case RoutineWait::Kind::Operation: return !w.operation || w.operation->isDone();
@@ -554,7 +555,8 @@ void Engine::TickRoutines() {
   for (size_t i = 0; i < count; ++i) {
     RoutineState& r = *routines[i];
     if (r.finished) continue;
-    if (r.owner && (r.ownerLife.expired() || !r.owner->owner->activeInHierarchy() || r.owner->IsDestroying())) {
+    if (r.owner && (r.ownerLife.expired() || !r.owner->owner->activeInHierarchy() ||
+                    r.owner->IsDestroying() || r.owner->owner->IsDestroying())) {
       Finish(r);
       continue;
     }
