@@ -1,0 +1,58 @@
+#include "game/app/GameOptions.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <iostream>
+#include <regex>
+
+namespace game {
+
+std::string GameVersion() { return BP_VERSION; }
+
+ParseResult ParseGameOptions(int argc, const char* const* argv) {
+  ParseResult result;
+  GameOptions& o = result.options;
+  CLI::App app{"Bike Parkour: ride a bike through stages of parkour worlds.", "bikeparkour"};
+  app.set_version_flag("--version", "bikeparkour " + GameVersion());
+  app.add_flag("--headless", o.headless, "Run without a window, GPU or sound device");
+  app.add_option("--frames", o.frames, "Run this many frames, then exit (0: until quit)")->check(CLI::NonNegativeNumber);
+  app.add_option("--fixed-dt", o.fixedDt, "Seconds each frame advances by in headless runs")
+      ->check(CLI::Range(0.0001, 1.0));
+  app.add_option("--data-dir", o.dataDir, "Folder for the stored settings and caches");
+  app.add_option("--scene", o.scene, "Scene to load first, by name");
+  std::optional<uint32_t> seed;
+  app.add_option("--seed", seed, "Seed of the random generator, for repeatable runs");
+  std::string window;
+  app.add_option("--window", window, "Window size as WIDTHxHEIGHT (default 720x1280)");
+  app.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame (see --frames) and exit");
+  app.add_flag("--autoplay", o.autoplay, "Let the autopilot ride");
+
+  try {
+    app.parse(argc, argv);
+    if (!window.empty()) {
+      static const std::regex form(R"((\d{2,5})x(\d{2,5}))");
+      std::smatch m;
+      if (!std::regex_match(window, m, form)) throw CLI::ValidationError("--window", "expected WIDTHxHEIGHT, e.g. 720x1280");
+      o.windowWidth = std::stoi(m[1]);
+      o.windowHeight = std::stoi(m[2]);
+    }
+  } catch (const CLI::CallForHelp&) {
+    std::cout << app.help();
+    result.exitCode = 0;
+    return result;
+  } catch (const CLI::CallForVersion&) {
+    std::cout << "bikeparkour " << GameVersion() << "\n";
+    result.exitCode = 0;
+    return result;
+  } catch (const CLI::ParseError& e) {
+    std::cerr << "bikeparkour: " << e.what() << "\n"
+              << "usage: bikeparkour [--headless] [--frames N] [--fixed-dt S] [--data-dir DIR] [--scene NAME] "
+                 "[--seed N] [--window WxH] [--screenshot PATH] [--autoplay] (see --help)\n";
+    result.exitCode = 2;
+    return result;
+  }
+  o.seed = seed;
+  return result;
+}
+
+}  // namespace game

@@ -1,0 +1,35 @@
+// Command-line options of the game binary.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace game {
+
+struct GameOptions {
+  bool headless = false;
+  int frames = 0;            // 0: run until quit (a window) or until the default count (headless)
+  double fixedDt = 1.0 / 60.0;
+  std::string dataDir;
+  std::string scene;
+  std::optional<uint32_t> seed;
+  int windowWidth = 720;
+  int windowHeight = 1280;
+  std::string screenshot;
+  bool autoplay = false;
+};
+
+struct ParseResult {
+  // Set when the program should stop now with this exit code (help, version, a bad option).
+  std::optional<int> exitCode;
+  GameOptions options;
+};
+
+// Parses argv; help and version print to stdout, a bad option prints an error and a usage
+// line to stderr and answers exit code 2.
+ParseResult ParseGameOptions(int argc, const char* const* argv);
+std::string GameVersion();
+
+}  // namespace game

@@ -1,0 +1,81 @@
+// The game binary's command line and a headless run, as a child process.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "game/app/GameOptions.h"
+
+namespace {
+
+struct ChildRun {
+  int exitCode;
+  std::string output;
+};
+
+// Runs the binary with a clean display and sound environment; stderr joins stdout.
+ChildRun RunBinary(const std::string& args) {
+  std::string cmd = std::string("env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy ") + BP_GAME_BINARY + " " +
+                    args + " 2>&1";
+  ChildRun run{-1, {}};
+  FILE* pipe = popen(cmd.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[4096];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
+  int status = pclose(pipe);
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+std::string TempDataDir(const std::string& name) {
+  auto dir = std::filesystem::temp_directory_path() / ("bikeparkour-test-" + name + "-" + std::to_string(getpid()));
+  std::filesystem::remove_all(dir);
+  return dir.string();
+}
+
+}  // namespace
+
+TEST(GameBinaryTest, HeadlessRunWithoutDisplayExitsCleanly) {
+  std::string dir = TempDataDir("headless");
+  ChildRun run = RunBinary("--headless --frames 120 --data-dir " + dir);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("ran 120 frames"), std::string::npos) << run.output;
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(dir) / "settings.db"));
+  std::filesystem::remove_all(dir);
+}
+
+TEST(GameBinaryTest, HelpVersionAndBadOptions) {
+  struct Case {
+    std::string args;
+    int exitCode;
+    std::string mentions;
+  };
+  for (const Case& c : {Case{"--help", 0, "--headless"}, Case{"--version", 0, "bikeparkour "},
+                        Case{"--no-such-option", 2, "usage:"}, Case{"--frames -3", 2, "usage:"},
+                        Case{"--window 12by34", 2, "WIDTHxHEIGHT"}, Case{"--fixed-dt 0", 2, "usage:"}}) {
+    ChildRun run = RunBinary(c.args);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.args << "\n" << run.output;
+    EXPECT_NE(run.output.find(c.mentions), std::string::npos) << c.args << "\n" << run.output;
+  }
+}
+
+TEST(GameOptionsTest, ParsesEveryOption) {
+  const char* argv[] = {"bikeparkour", "--headless", "--frames",  "30",     "--fixed-dt", "0.02",
+                        "--data-dir",  "/tmp/x",     "--scene",   "World1", "--seed",     "7",
+                        "--window",    "360x640",    "--autoplay"};
+  game::ParseResult r = game::ParseGameOptions(static_cast<int>(std::size(argv)), argv);
+  ASSERT_FALSE(r.exitCode);
+  const game::GameOptions& o = r.options;
+  EXPECT_TRUE(o.headless);
+  EXPECT_EQ(o.frames, 30);
+  EXPECT_DOUBLE_EQ(o.fixedDt, 0.02);
+  EXPECT_EQ(o.dataDir, "/tmp/x");
+  EXPECT_EQ(o.scene, "World1");
+  EXPECT_EQ(o.seed, 7u);
+  EXPECT_EQ(o.windowWidth, 360);
+  EXPECT_EQ(o.windowHeight, 640);
+  EXPECT_TRUE(o.autoplay);
+}
