@@ -1,0 +1,26 @@
+// The utility library's per-player records over the stored settings.
+#pragma once
+
+#include "engine/core/DateTime.h"
+#include "engine/core/Event.h"
+
+namespace OrvExtension {
+
+class PlayerDatas {
+ public:
+  static bool CanVibrate();  // default true
+  static void SetCanVibrate(bool value);
+  static bool IsRatedApp();  // default false
+  static void SetIsRatedApp(bool value);
+  static int RateCount();
+  static void SetRateCount(int value);
+  static engine::DateTime LastTimeLogin();  // default 0001-01-01, unspecified kind
+  static void SetLastTimeLogin(const engine::DateTime& value);
+  static int DayLogin();
+  static void SetDayLogin(int value);
+
+  // After every write of CanVibrate, with the value read back from the store.
+  static inline engine::Event<bool> OnChangeVibrateSettingCallback;
+};
+
+}  // namespace OrvExtension

@@ -1,0 +1,42 @@
+#include "orvextension/StoredSettingsExtension.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/storage/PlayerPrefs.h"
+
+namespace OrvExtension {
+
+std::string JsonDateTime::ToJson() const { return nlohmann::json{{"value", value}}.dump(); }
+
+bool JsonDateTime::FromJson(std::string_view text, JsonDateTime& out) {
+  nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
+  if (parsed.is_discarded() || !parsed.is_object()) return false;
+  auto it = parsed.find("value");
+  if (it == parsed.end() || !it->is_number_integer()) return false;
+  out.value = it->get<int64_t>();
+  return true;
+}
+
+void StoredSettingsExtension::SetBool(std::string_view key, bool value) { engine::PlayerPrefs::SetInt(key, value ? 1 : 0); }
+
+bool StoredSettingsExtension::GetBool(std::string_view key, bool defaultValue) {
+  return engine::PlayerPrefs::GetInt(key, defaultValue ? 1 : 0) == 1;
+}
+
+void StoredSettingsExtension::SetDateTime(std::string_view key, const engine::DateTime& value) {
+  engine::PlayerPrefs::SetString(key, JsonDateTime(value).ToJson());
+}
+
+engine::DateTime StoredSettingsExtension::GetDateTime(std::string_view key, const engine::DateTime& defaultValue) {
+  std::string text = engine::PlayerPrefs::GetString(key, "");
+  if (text.empty()) return defaultValue;
+  JsonDateTime stored;
+  if (!JsonDateTime::FromJson(text, stored)) {
+    engine::Log::Warning(engine::Str("StoredSettings: '", key, "' holds no date-time (", text, "); using the default"));
+    return defaultValue;
+  }
+  return stored;
+}
+
+}  // namespace OrvExtension
