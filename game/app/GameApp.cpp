@@ -2,6 +2,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/input/InputSystem.h"
+#include "engine/services/Application.h"
 #include "engine/math/Random.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/PlayerPrefs.h"
@@ -17,6 +19,9 @@ int RunGame(const GameOptions& options) {
   config.headless = options.headless;
   config.fixedFrameTime = options.headless ? options.fixedDt : 0.0;
   Engine engine(config);
+  Application::SetVersion(GameVersion());
+  // Input first in every frame: platform events, then the state components read.
+  engine.AddSystem(std::make_unique<InputSystem>(), -100);
   Log::Info(Str("bikeparkour ", GameVersion(), ": data folder ", DataFolder::Get().string(),
                 options.headless ? ", headless" : ""));
   if (!options.headless) Log::Warning("Window mode is not available in this build yet; running headless");
