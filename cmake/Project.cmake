@@ -25,8 +25,14 @@ function(bp_test name)
 endfunction()
 
 # bp_bench(name SOURCES ... [DEPS ...]): a Google Benchmark binary (not run by the tests).
+# Skipped when one of our own libraries it needs is not configured (see BP_ONLY).
 function(bp_bench name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  foreach(dep ${A_DEPS})
+    if(dep MATCHES "^(engine_|orvextension|api_|game)" AND NOT TARGET ${dep})
+      return()
+    endif()
+  endforeach()
   add_executable(${name} ${A_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${BP_WARNINGS})

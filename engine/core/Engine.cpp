@@ -88,7 +88,7 @@ void Engine::Frame() {
   AdvanceClock();
   detail::TimeState& clock = detail::Clock();
 
-  for (auto& s : systems) s.system->BeginFrame();
+  ForEachSystem([](EngineSystem& s) { s.BeginFrame(); });
   RunStarts();
 
   // Fixed steps catch game time up; tiny epsilon so 0.02 s frames give exactly one step each.
@@ -102,7 +102,7 @@ void Engine::Frame() {
     clock.fixedTime += clock.fixedDeltaTime;
     clock.inFixedStep = true;
     RunHook(fixedUpdates, &Component::FixedUpdate);
-    for (auto& s : systems) s.system->FixedStep();
+    ForEachSystem([](EngineSystem& s) { s.FixedStep(); });
     clock.inFixedStep = false;
     ++steps;
   }
@@ -110,13 +110,13 @@ void Engine::Frame() {
   RunStarts();
   RunHook(updates, &Component::Update);
   TickRoutines();
-  for (auto& s : systems) s.system->AfterUpdate();
+  ForEachSystem([](EngineSystem& s) { s.AfterUpdate(); });
   RunHook(lateUpdates, &Component::LateUpdate);
-  for (auto& s : systems) s.system->AfterLateUpdate();
-  for (auto& s : systems) s.system->Render();
+  ForEachSystem([](EngineSystem& s) { s.AfterLateUpdate(); });
+  ForEachSystem([](EngineSystem& s) { s.Render(); });
   ProcessDestroyQueue();
   CompactHookLists();
-  for (auto& s : systems) s.system->EndFrame();
+  ForEachSystem([](EngineSystem& s) { s.EndFrame(); });
 }
 
 void Engine::RunFrames(int count) {
@@ -129,6 +129,12 @@ bool Engine::RunUntil(const std::function<bool()>& done, int maxFrames) {
     if (done()) return true;
   }
   return done();
+}
+
+// By index: a phase may add a system (the first tween of a run installs the tween system).
+template <class Fn>
+void Engine::ForEachSystem(Fn fn) {
+  for (size_t i = 0; i < systems.size(); ++i) fn(*systems[i].system);
 }
 
 EngineSystem* Engine::AddSystem(std::unique_ptr<EngineSystem> system, int order) {
@@ -365,7 +371,7 @@ void Engine::DeleteGameObject(GameObject* root) {
   for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
     GameObject* go = *it;
     for (auto& c : go->components) {
-      for (auto& s : systems) s.system->OnComponentDestroyed(c.get());
+      ForEachSystem([&](EngineSystem& s) { s.OnComponentDestroyed(c.get()); });
       RemoveFromHookLists(c.get());
     }
     auto found = std::find(allObjects.begin(), allObjects.end(), go);
@@ -379,7 +385,7 @@ void Engine::DeleteGameObject(GameObject* root) {
 
 void Engine::DeleteComponent(Component* component) {
   GameObject* go = component->owner;
-  for (auto& s : systems) s.system->OnComponentDestroyed(component);
+  ForEachSystem([&](EngineSystem& s) { s.OnComponentDestroyed(component); });
   RemoveFromHookLists(component);
   auto it = std::find_if(go->components.begin(), go->components.end(),
                          [&](const std::unique_ptr<Component>& c) { return c.get() == component; });

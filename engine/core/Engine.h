@@ -140,6 +140,8 @@ class Engine {
     size_t nulls = 0;
   };
 
+  template <class Fn>
+  void ForEachSystem(Fn fn);
   void AdvanceClock();
   void RunStarts();
   void RunHook(HookList& list, void (Component::*hook)());
