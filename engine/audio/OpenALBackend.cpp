@@ -1,0 +1,176 @@
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/audio/AudioBackend.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+class OpenALBackend final : public AudioBackend {
+ public:
+  OpenALBackend(ALCdevice* d, ALCcontext* c) : device(d), context(c) {
+    const ALCchar* n = alcGetString(device, ALC_DEVICE_SPECIFIER);
+    name = n ? n : "OpenAL";
+    // Attenuation is computed by the system (the same numbers headless and on a device);
+    // OpenAL only pans by direction.
+    alDistanceModel(AL_NONE);
+  }
+
+  ~OpenALBackend() override {
+    for (auto& [handle, source] : sources) {
+      alSourceStop(source);
+      alSourcei(source, AL_BUFFER, 0);
+      alDeleteSources(1, &source);
+    }
+    for (auto& [clip, entry] : buffers) alDeleteBuffers(1, &entry.buffer);
+    if (!retired.empty()) alDeleteBuffers(ALsizei(retired.size()), retired.data());
+    alcMakeContextCurrent(nullptr);
+    alcDestroyContext(context);
+    alcCloseDevice(device);
+  }
+
+  bool IsDevice() const override { return true; }
+  std::string DeviceName() const override { return name; }
+
+  int CreateVoice() override {
+    ALuint source = 0;
+    alGetError();
+    alGenSources(1, &source);
+    if (alGetError() != AL_NO_ERROR) {
+      if (!warnedSources) Log::Warning("Audio: the device has no free voices; extra sounds are skipped");
+      warnedSources = true;
+      return 0;
+    }
+    alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+    sources[++next] = source;
+    return next;
+  }
+
+  void DestroyVoice(int voice) override {
+    auto it = sources.find(voice);
+    if (it == sources.end()) return;
+    alSourceStop(it->second);
+    alSourcei(it->second, AL_BUFFER, 0);
+    alDeleteSources(1, &it->second);
+    sources.erase(it);
+  }
+
+  void Start(int voice, const std::shared_ptr<AudioClip>& clip, double offset, const VoiceParams& p) override {
+    ALuint source = Source(voice);
+    if (!source || !clip) return;
+    ALuint buffer = BufferFor(clip);
+    if (!buffer) return;
+    alSourceStop(source);
+    alSourcei(source, AL_BUFFER, ALint(buffer));
+    Update(voice, p);
+    alSourcef(source, AL_SEC_OFFSET, float(std::clamp(offset, 0.0, double(clip->length()))));
+    alSourcePlay(source);
+  }
+
+  void Pause(int voice) override {
+    if (ALuint s = Source(voice)) alSourcePause(s);
+  }
+  void Resume(int voice) override {
+    if (ALuint s = Source(voice)) alSourcePlay(s);
+  }
+  void Stop(int voice) override {
+    if (ALuint s = Source(voice)) {
+      alSourceStop(s);
+      alSourcei(s, AL_BUFFER, 0);
+    }
+  }
+
+  void Update(int voice, const VoiceParams& p) override {
+    ALuint s = Source(voice);
+    if (!s) return;
+    alSourcef(s, AL_GAIN, p.gain);
+    alSourcef(s, AL_PITCH, std::max(p.pitch, 0.001f));
+    alSourcei(s, AL_LOOPING, p.loop ? AL_TRUE : AL_FALSE);
+    // OpenAL is right-handed with -Z ahead.
+    alSource3f(s, AL_POSITION, p.position.x, p.position.y, -p.position.z);
+  }
+
+  bool Query(int voice, double& offset, bool& playing) override {
+    ALuint s = Source(voice);
+    if (!s) return false;
+    ALint state = AL_STOPPED;
+    ALfloat seconds = 0;
+    alGetSourcei(s, AL_SOURCE_STATE, &state);
+    alGetSourcef(s, AL_SEC_OFFSET, &seconds);
+    playing = state == AL_PLAYING;
+    offset = seconds;
+    return state == AL_PLAYING || state == AL_PAUSED || state == AL_STOPPED;
+  }
+
+ private:
+  struct BufferEntry {
+    std::weak_ptr<AudioClip> clip;
+    ALuint buffer = 0;
+    uint32_t version = 0;
+  };
+
+  ALuint Source(int voice) const {
+    auto it = sources.find(voice);
+    return it == sources.end() ? 0 : it->second;
+  }
+
+  ALuint BufferFor(const std::shared_ptr<AudioClip>& clip) {
+    auto it = buffers.find(clip.get());
+    if (it != buffers.end()) {
+      if (!it->second.clip.expired() && it->second.version == clip->Version()) return it->second.buffer;
+      // A new clip at an old address or changed samples: the old buffer may still be queued.
+      retired.push_back(it->second.buffer);
+      buffers.erase(it);
+    }
+    const auto& data = clip->Data();
+    std::vector<int16_t> pcm(data.size());
+    for (size_t i = 0; i < data.size(); ++i) pcm[i] = int16_t(std::clamp(data[i], -1.0f, 1.0f) * 32767.0f);
+    ALuint buffer = 0;
+    alGetError();
+    alGenBuffers(1, &buffer);
+    alBufferData(buffer, clip->channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, pcm.data(),
+                 ALsizei(pcm.size() * sizeof(int16_t)), clip->frequency());
+    if (ALenum err = alGetError(); err != AL_NO_ERROR) {
+      Log::Error(Str("Audio: could not upload clip '", clip->name(), "' to the device (OpenAL error ", err, ")"));
+      alDeleteBuffers(1, &buffer);
+      return 0;
+    }
+    buffers[clip.get()] = {clip, buffer, clip->Version()};
+    return buffer;
+  }
+
+  ALCdevice* device;
+  ALCcontext* context;
+  std::string name;
+  std::unordered_map<int, ALuint> sources;
+  std::unordered_map<const AudioClip*, BufferEntry> buffers;
+  std::vector<ALuint> retired;
+  int next = 0;
+  bool warnedSources = false;
+};
+
+}  // namespace
+
+std::unique_ptr<AudioBackend> MakeOpenALBackend(std::string& error) {
+  ALCdevice* device = alcOpenDevice(nullptr);
+  if (!device) {
+    error = "OpenAL's default device did not open";
+    return nullptr;
+  }
+  ALCcontext* context = alcCreateContext(device, nullptr);
+  if (!context || !alcMakeContextCurrent(context)) {
+    error = "OpenAL could not create a context on the default device";
+    if (context) alcDestroyContext(context);
+    alcCloseDevice(device);
+    return nullptr;
+  }
+  return std::make_unique<OpenALBackend>(device, context);
+}
+
+}  // namespace engine

@@ -1,0 +1,316 @@
+#include "tools/sounds/Sounds.h"
+
+#include <cmath>
+
+namespace synth {
+namespace {
+
+constexpr float kPeak = 0.89f;  // -1 dBFS
+
+std::vector<float> Render(double seconds, auto&& sample) {
+  std::vector<float> out(size_t(seconds * kRate));
+  for (size_t i = 0; i < out.size(); ++i) out[i] = sample(double(i) / kRate);
+  return out;
+}
+
+Sound Mono(const char* name, std::vector<float> samples) {
+  Sound s{name, 1, std::move(samples)};
+  return s;
+}
+
+double Note(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
+
+Sound UiClick() {
+  Noise noise(7);
+  Biquad band(Biquad::BandPass, 3200, 1.5);
+  Osc tick(Osc::Sine);
+  auto s = Mono("ui_click", Render(0.07, [&](double t) {
+    float n = band.Process(noise.White()) * Perc(t, 0.0005, 0.012);
+    float body = tick.Next(1800 - 600 * t / 0.07) * Perc(t, 0.001, 0.035);
+    return n * 1.5f + body * 0.6f;
+  }));
+  FadeEdges(s, 0.0003, 0.01);
+  Normalize(s, 0.8f);
+  return s;
+}
+
+// A rising bell arpeggio: checkpoint reached.
+Sound Checkpoint() {
+  Sound s{"checkpoint", 1, std::vector<float>(size_t(1.2 * kRate))};
+  const int notes[] = {72, 76, 79, 84};  // C E G C
+  for (int i = 0; i < 4; ++i) {
+    double f = Note(notes[i]);
+    Osc a(Osc::Sine), b(Osc::Sine), c(Osc::Sine);
+    double len = i == 3 ? 0.9 : 0.5;
+    auto tone = Render(len, [&](double t) {
+      // Bell: inharmonic upper partial decaying faster than the fundamental.
+      return a.Next(f) * Perc(t, 0.002, len) + 0.35f * b.Next(f * 2.76) * Perc(t, 0.001, len * 0.4) +
+             0.2f * c.Next(f * 5.4) * Perc(t, 0.001, len * 0.2);
+    });
+    MixInto(s, tone, i * 0.09, i == 3 ? 0.8f : 0.55f);
+  }
+  Reverb(s, 0.6f, 0.4f, 0.6f);
+  FadeEdges(s, 0.001, 0.1);
+  Normalize(s, kPeak);
+  return s;
+}
+
+// Two quick square-wave tones, the second ringing: a coin picked up.
+Sound Coin() {
+  Osc sq(Osc::Square);
+  Biquad soften(Biquad::LowPass, 6000);
+  auto s = Mono("coin", Render(0.45, [&](double t) {
+    double f = t < 0.07 ? Note(83) : Note(88);  // B5 then E6
+    float env = t < 0.07 ? 0.8f : Perc(t - 0.07, 0.001, 0.35);
+    return soften.Process(sq.Next(f) * env * 0.5f);
+  }));
+  FadeEdges(s, 0.001, 0.03);
+  Normalize(s, 0.8f);
+  return s;
+}
+
+// A crash of filtered noise and a spray of short high partials: glass shattering.
+Sound GlassBreak() {
+  Sound s{"glass_break", 1, std::vector<float>(size_t(1.3 * kRate))};
+  Noise noise(11);
+  Biquad hp(Biquad::HighPass, 2500), body(Biquad::BandPass, 5200, 0.8);
+  auto crash = Render(0.5, [&](double t) {
+    float n = noise.White();
+    return hp.Process(n) * Perc(t, 0.001, 0.25) * 0.8f + body.Process(n) * Perc(t, 0.0005, 0.4) * 1.2f;
+  });
+  MixInto(s, crash, 0, 1.0f);
+  // Shards: many short pings at random pitches and times, thinning out.
+  Noise rnd(23);
+  for (int i = 0; i < 60; ++i) {
+    double at = std::pow(rnd.Uniform(0, 1), 2.0f) * 0.9;
+    double f = rnd.Uniform(2500, 9000);
+    double len = rnd.Uniform(0.04f, 0.18f);
+    Osc o(Osc::Sine, rnd.Uniform(0, 1));
+    auto ping = Render(len, [&](double t) { return o.Next(f) * Perc(t, 0.0005, len); });
+    MixInto(s, ping, at, rnd.Uniform(0.08f, 0.25f) * float(1.0 - at));
+  }
+  Reverb(s, 0.4f, 0.3f, 0.4f);
+  FadeEdges(s, 0.0005, 0.15);
+  Normalize(s, kPeak);
+  return s;
+}
+
+// A boing: a low tone whose pitch wobbles and rises while it dies away.
+Sound Spring() {
+  Osc o(Osc::Triangle), sub(Osc::Sine);
+  auto s = Mono("spring", Render(0.7, [&](double t) {
+    double wobble = std::sin(2 * kPi * 14 * t) * 60 * std::exp(-4 * t);
+    double f = 160 + 260 * t + wobble;
+    return (o.Next(f) * 0.7f + sub.Next(f * 0.5) * 0.4f) * Perc(t, 0.003, 0.7);
+  }));
+  FadeEdges(s, 0.001, 0.05);
+  Normalize(s, kPeak);
+  return s;
+}
+
+// A fast rising sweep with a whoosh: the super jump's launch.
+Sound SuperJump() {
+  Osc saw(Osc::Saw), sq(Osc::Square);
+  Biquad lp(Biquad::LowPass, 800, 2.0), air(Biquad::BandPass, 1500, 0.7);
+  Noise noise(5);
+  auto s = Mono("super_jump", Render(0.75, [&](double t) {
+    double u = t / 0.75;
+    double f = 180 * std::pow(7.0, u);  // 180 Hz up to about 1.3 kHz
+    lp.Set(Biquad::LowPass, 600 + 5000 * u, 2.0);
+    air.Set(Biquad::BandPass, 800 + 4000 * u, 0.7);
+    float env = Adsr(t, 0.02, 0.2, 0.7f, 0.25, 0.5);
+    float tone = lp.Process(saw.Next(f) * 0.6f + sq.Next(f * 1.005) * 0.3f);
+    return tone * env + air.Process(noise.White()) * env * 0.8f;
+  }));
+  Echo(s, 0.09, 0.3f, 0.35f);
+  FadeEdges(s, 0.001, 0.05);
+  Normalize(s, kPeak);
+  return s;
+}
+
+// A heavy thump with a short crunch: landing hard.
+Sound HardLand() {
+  Osc thump(Osc::Sine);
+  Noise noise(3);
+  Biquad lp(Biquad::LowPass, 400), crunch(Biquad::BandPass, 1800, 1.0);
+  auto s = Mono("hard_land", Render(0.55, [&](double t) {
+    double f = 40 + 80 * std::exp(-t * 18);
+    float n = noise.White();
+    return thump.Next(f) * Perc(t, 0.002, 0.35) * 1.0f + lp.Process(n) * Perc(t, 0.001, 0.2) * 1.2f +
+           crunch.Process(n) * Perc(t, 0.0005, 0.07) * 0.6f;
+  }));
+  FadeEdges(s, 0.0005, 0.05);
+  Normalize(s, kPeak);
+  return s;
+}
+
+// A hit, then a sad falling whine: the rider's death.
+Sound Death() {
+  Osc sq(Osc::Square), sub(Osc::Triangle), hit(Osc::Sine);
+  Biquad lp(Biquad::LowPass, 2200);
+  Noise noise(9);
+  Biquad thud(Biquad::LowPass, 600);
+  auto s = Mono("death", Render(1.4, [&](double t) {
+    double u = std::min(t / 1.2, 1.0);
+    double f = 520 * std::pow(0.2, u) * (1 + 0.03 * std::sin(2 * kPi * 6 * t));
+    float whine = lp.Process(sq.Next(f) * 0.35f + sub.Next(f * 0.5) * 0.5f) * Adsr(t, 0.05, 0.2, 0.8f, 0.3, 1.1);
+    float impact = (hit.Next(70 + 60 * std::exp(-t * 25)) + thud.Process(noise.White())) * Perc(t, 0.001, 0.3);
+    return whine + impact * 0.9f;
+  }));
+  Reverb(s, 0.3f, 0.5f, 0.25f);
+  FadeEdges(s, 0.0005, 0.1);
+  Normalize(s, kPeak);
+  return s;
+}
+
+// Pedalling: a freewheel ticking at cadence over tyre hum and a breath of air, two pedal
+// strokes long. Everything repeats with the loop's period, so it loops without a seam.
+Sound PedalLoop() {
+  const double period = 1.0;
+  const size_t n = size_t(period * kRate);
+  Noise noise(17);
+  std::vector<float> cyclicNoise(n);
+  for (auto& v : cyclicNoise) v = noise.White();
+  Sound dry{"pedal_loop", 1, std::vector<float>(n)};
+  // Ratchet ticks: 12 per stroke, louder at the push of each pedal.
+  Noise rnd(29);
+  for (int k = 0; k < 24; ++k) {
+    double at = k * period / 24;
+    float accent = (k % 12 == 0) ? 1.0f : 0.55f + 0.1f * rnd.Uniform(0, 1);
+    Biquad bp(Biquad::BandPass, 4200 + 300 * rnd.Uniform(-1, 1), 3.0);
+    Noise click(100 + uint32_t(k));
+    auto tick = Render(0.012, [&](double t) { return bp.Process(click.White()) * Perc(t, 0.0003, 0.006); });
+    MixInto(dry, tick, at, accent * 1.6f, 0, true);
+  }
+  // Tyre hum and air, swelling with each stroke; filtered over three periods and the middle
+  // one kept, so the filters have settled and the end meets the start.
+  Biquad hum(Biquad::LowPass, 260, 0.9), air(Biquad::BandPass, 900, 0.5);
+  Osc chain(Osc::Sine);
+  std::vector<float> bed(n);
+  for (size_t i = 0; i < 3 * n; ++i) {
+    size_t j = i % n;
+    double t = double(j) / kRate;
+    float swell = 0.75f + 0.25f * float(std::cos(2 * kPi * 2 * t / period));
+    float v = hum.Process(cyclicNoise[j]) * 1.2f + air.Process(cyclicNoise[j]) * 0.25f;
+    float c = chain.Next(2.0 * 55 / period) * 0.05f;  // chain whirr, an exact multiple of the period
+    if (i >= n && i < 2 * n) bed[j] = (v + c) * swell;
+  }
+  for (size_t i = 0; i < n; ++i) dry.samples[i] += bed[i];
+  Normalize(dry, 0.7f);
+  return dry;
+}
+
+// Thirty-two seconds at 120 bpm: sixteen bars of C G Am F with bass, pad, lead and drums.
+Sound MusicLoop() {
+  const double bpm = 120, beat = 60 / bpm, bar = 4 * beat;
+  const int bars = 16;
+  const double length = bars * bar;
+  Sound s{"music_loop", 2, std::vector<float>(size_t(length * kRate) * 2)};
+  struct Chord {
+    int root;
+    int third;
+    int fifth;
+  };
+  const Chord prog[4] = {{48, 52, 55}, {43, 47, 50}, {45, 48, 52}, {41, 45, 48}};  // C G Am F
+
+  Noise noise(41);
+  // Drums.
+  auto kick = [&] {
+    Osc o(Osc::Sine);
+    return Render(0.35, [&](double t) { return o.Next(45 + 110 * std::exp(-t * 30)) * Perc(t, 0.001, 0.3); });
+  }();
+  auto snare = [&] {
+    Osc o(Osc::Triangle);
+    Biquad hp(Biquad::HighPass, 1500);
+    return Render(0.25, [&](double t) {
+      return hp.Process(noise.White()) * Perc(t, 0.001, 0.16) * 0.8f + o.Next(190) * Perc(t, 0.001, 0.07) * 0.5f;
+    });
+  }();
+  auto hat = [&] {
+    Biquad hp(Biquad::HighPass, 7000);
+    return Render(0.06, [&](double t) { return hp.Process(noise.White()) * Perc(t, 0.0005, 0.04); });
+  }();
+  for (int b = 0; b < bars; ++b) {
+    double t0 = b * bar;
+    bool intro = b < 2;
+    for (int q = 0; q < 4; ++q) {
+      if (!intro && (q == 0 || q == 2)) MixInto(s, kick, t0 + q * beat, 0.9f, 0, true);
+      if (!intro && (q == 1 || q == 3)) MixInto(s, snare, t0 + q * beat, 0.45f, 0.1f, true);
+    }
+    for (int e = 0; e < 8; ++e) MixInto(s, hat, t0 + e * beat / 2, e % 2 ? 0.12f : 0.2f, -0.3f, true);
+    if (b % 4 == 3 && !intro) MixInto(s, snare, t0 + 3.5 * beat, 0.3f, 0.1f, true);  // fill
+  }
+
+  // Bass: root on the eighths, the octave on the off-beats of the last beat.
+  for (int b = 0; b < bars; ++b) {
+    const Chord& c = prog[b % 4];
+    for (int e = 0; e < 8; ++e) {
+      int midi = c.root - 12 + (e == 7 ? 12 : 0);
+      Osc o(Osc::Saw);
+      Biquad lp(Biquad::LowPass, 500, 1.2);
+      double hold = beat / 2 * 0.8;
+      auto note = Render(hold + 0.05, [&](double t) {
+        return lp.Process(o.Next(Note(midi))) * Adsr(t, 0.005, 0.08, 0.6f, 0.05, hold);
+      });
+      MixInto(s, note, b * bar + e * beat / 2, 0.45f, 0, true);
+    }
+  }
+
+  // Pad: the chord held for the bar, soft detuned triangles.
+  for (int b = 0; b < bars; ++b) {
+    const Chord& c = prog[b % 4];
+    for (int midi : {c.root + 12, c.third + 12, c.fifth + 12}) {
+      for (double detune : {-0.003, 0.003}) {
+        Osc o(Osc::Triangle);
+        Biquad lp(Biquad::LowPass, 1800);
+        auto note = Render(bar + 0.3, [&](double t) {
+          return lp.Process(o.Next(Note(midi) * (1 + detune))) * Adsr(t, 0.25, 0.5, 0.7f, 0.3, bar - 0.05);
+        });
+        MixInto(s, note, b * bar, 0.07f, detune < 0 ? -0.5f : 0.5f, true);
+      }
+    }
+  }
+
+  // Lead: a pentatonic tune, one phrase per chord, in the second half of the intro onwards.
+  // Scale degrees of C major pentatonic above C5; -1 is a rest. Eight eighths per bar.
+  const int penta[] = {72, 74, 76, 79, 81, 84, 86, 88};
+  const int phrases[4][8] = {{2, -1, 3, 2, 1, 0, 1, 2},   // over C
+                             {1, -1, 3, -1, 4, 3, 1, -1}, // over G
+                             {0, 2, 4, 5, 4, 2, 0, -1},   // over Am
+                             {0, -1, 1, 2, 3, -1, 2, 1}}; // over F
+  for (int b = 2; b < bars; ++b) {
+    for (int e = 0; e < 8; ++e) {
+      int deg = phrases[b % 4][e];
+      if (b >= 10) deg = deg < 0 ? -1 : std::min(deg + 1, 7);  // second verse sits higher
+      if (deg < 0) continue;
+      int midi = penta[deg];
+      Osc o(Osc::Square), v(Osc::Sine);
+      Biquad lp(Biquad::LowPass, 2400);
+      double hold = beat / 2 * 0.85;
+      auto note = Render(hold + 0.1, [&](double t) {
+        double vib = 1 + 0.004 * v.Next(5.5) * std::min(t / 0.15, 1.0);
+        return lp.Process(o.Next(Note(midi) * vib)) * Adsr(t, 0.01, 0.1, 0.6f, 0.1, hold);
+      });
+      MixInto(s, note, b * bar + e * beat / 2, 0.16f, 0.2f, true);
+    }
+  }
+
+  // Effects run over two copies and the second is kept, so tails wrap into the start.
+  Sound twice{"music_loop", 2, s.samples};
+  twice.samples.insert(twice.samples.end(), s.samples.begin(), s.samples.end());
+  Echo(twice, beat * 0.75, 0.25f, 0.2f);
+  Reverb(twice, 0.5f, 0.5f, 0.35f);
+  s.samples.assign(twice.samples.begin() + std::ptrdiff_t(s.samples.size()), twice.samples.end());
+  Normalize(s, kPeak);
+  return s;
+}
+
+}  // namespace
+
+std::vector<Sound> RenderAll() {
+  return {UiClick(), Checkpoint(), Coin(), GlassBreak(), Spring(), SuperJump(), HardLand(), Death(), PedalLoop(), MusicLoop()};
+}
+
+bool IsLoop(const Sound& s) { return s.name == "pedal_loop" || s.name == "music_loop"; }
+
+}  // namespace synth

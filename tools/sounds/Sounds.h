@@ -1,0 +1,17 @@
+// The game's sounds, each rendered from a recipe of the synthesiser.
+#pragma once
+
+#include <vector>
+
+#include "tools/sounds/Synth.h"
+
+namespace synth {
+
+// Every clip the game plays: ui_click, checkpoint, coin, glass_break, spring, super_jump,
+// hard_land, death, pedal_loop, music_loop. Peaks are normalised below full scale.
+std::vector<Sound> RenderAll();
+
+// Loops: the sample after the last one is the first one.
+bool IsLoop(const Sound& s);
+
+}  // namespace synth
