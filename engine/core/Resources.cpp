@@ -1,5 +1,8 @@
 #include "engine/core/Resources.h"
 
+#include <algorithm>
+#include <optional>
+
 #include <cstdlib>
 #include <filesystem>
 #include <future>
@@ -27,6 +30,9 @@ struct Loader {
 struct State {
   std::string root;
   bool rootSet = false;
+  // Folders of generated files (sounds, sprites) searched after the root for non-JSON kinds.
+  std::vector<std::string> extraRoots;
+  bool extraRootsFound = false;
   std::map<std::string, std::shared_ptr<Asset>> cache;
   std::unordered_map<std::type_index, Loader> loaders;
   std::set<std::string> loading;  // JSON assets whose fields are being read (cycle guard)
@@ -66,6 +72,35 @@ std::string FindDefaultRoot() {
   return tail.string();
 }
 
+// The build writes generated resources to <build>/generated/resources, beside the binaries.
+std::vector<std::string>& ExtraRoots() {
+  State& s = S();
+  if (!s.extraRootsFound) {
+    s.extraRootsFound = true;
+    const fs::path tail = fs::path("generated") / "resources";
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec)
+      for (fs::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
+        if (IsFolder(dir / tail)) {
+          s.extraRoots.push_back((dir / tail).string());
+          break;
+        }
+        if (dir == dir.parent_path()) break;
+      }
+  }
+  return s.extraRoots;
+}
+
+// The file of `path + ext` under the root, else under a generated-resources folder.
+std::optional<fs::path> FindFile(const std::string& path, const std::string& ext) {
+  fs::path file = fs::path(Resources::Root()) / (path + ext);
+  if (IsFile(file)) return file;
+  for (const std::string& extra : ExtraRoots())
+    if (IsFile(fs::path(extra) / (path + ext))) return fs::path(extra) / (path + ext);
+  return std::nullopt;
+}
+
 std::string Normalize(std::string path) {
   while (!path.empty() && path.front() == '/') path.erase(path.begin());
   if (path.size() > 5 && path.compare(path.size() - 5, 5, ".json") == 0) path.resize(path.size() - 5);
@@ -103,8 +138,9 @@ void Remember(const std::shared_ptr<Asset>& asset, const std::string& path) {
 
 std::shared_ptr<Asset> LoadWithLoader(const Loader& loader, const std::string& path, const AssetKind& kind) {
   for (const std::string& ext : loader.extensions) {
-    fs::path file = fs::path(Resources::Root()) / (path + ext);
-    if (!IsFile(file)) continue;
+    std::optional<fs::path> found = FindFile(path, ext);
+    if (!found) continue;
+    const fs::path& file = *found;
     auto asset = loader.load(file.string());
     if (!asset) {
       Log::Error(Str("Resources: ", file.string(), " could not be loaded as a ", kind.typeName));
@@ -149,6 +185,11 @@ void Resources::SetRoot(const std::string& folder) {
   if (!IsFolder(folder)) Log::Warning(Str("Resources: the resources folder ", folder, " does not exist"));
 }
 
+void Resources::AddSearchRoot(const std::string& folder) {
+  auto& roots = ExtraRoots();
+  if (std::find(roots.begin(), roots.end(), folder) == roots.end()) roots.push_back(folder);
+}
+
 const std::string& Resources::Root() {
   State& s = S();
   if (!s.rootSet) {
@@ -165,7 +206,7 @@ bool Resources::Exists(const std::string& rawPath) {
   if (S().cache.count(path) || IsFile(JsonFile(path))) return true;
   for (const auto& [type, loader] : S().loaders)
     for (const std::string& ext : loader.extensions)
-      if (IsFile(fs::path(Root()) / (path + ext))) return true;
+      if (FindFile(path, ext)) return true;
   return false;
 }
 

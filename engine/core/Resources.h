@@ -52,6 +52,9 @@ class Resources {
   // The folder in use: the one set, else assets/resources found from $BP_SOURCE_DIR, from
   // the executable's folder and its parents, or from the current folder.
   static const std::string& Root();
+  // Another folder searched after the root for non-JSON kinds (generated sounds and sprites).
+  // <build>/generated/resources beside the running binary is searched without being added.
+  static void AddSearchRoot(const std::string& folder);
   // The folder above the resources folder (assets/), where scenes live.
   static std::string AssetsFolder();
 

@@ -2,6 +2,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/input/InputSystem.h"
 #include "engine/services/Application.h"
 #include "engine/math/Random.h"
@@ -22,12 +24,20 @@ int RunGame(const GameOptions& options) {
   Application::SetVersion(GameVersion());
   // Input first in every frame: platform events, then the state components read.
   engine.AddSystem(std::make_unique<InputSystem>(), -100);
+  // Sound mixes last in the frame; headless (and without a device) it keeps state silently.
+  engine.AddSystem(std::make_unique<AudioSystem>(AudioSystemConfig{options.headless}), 1000);
   Log::Info(Str("bikeparkour ", GameVersion(), ": data folder ", DataFolder::Get().string(),
                 options.headless ? ", headless" : ""));
   if (!options.headless) Log::Warning("Window mode is not available in this build yet; running headless");
 
   // Opening the store up front reports a damaged settings file before play starts.
   PlayerPrefs::Store();
+
+  const std::string first = options.scene.empty() ? "Main" : options.scene;
+  if (!SceneManager::LoadScene(first)) {
+    Log::Error(Str("bikeparkour: the first scene '", first, "' could not be loaded; see the lines above"));
+    return 1;
+  }
 
   const int frames = options.frames > 0 ? options.frames : 600;
   engine.RunFrames(frames);

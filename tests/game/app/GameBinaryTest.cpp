@@ -62,6 +62,14 @@ TEST(GameBinaryTest, HelpVersionAndBadOptions) {
   }
 }
 
+TEST(GameBinaryTest, AMissingFirstSceneFailsWithALogLine) {
+  std::string dir = TempDataDir("noscene");
+  ChildRun run = RunBinary("--headless --frames 5 --scene NoSuchWorld --data-dir " + dir);
+  EXPECT_EQ(run.exitCode, 1) << run.output;
+  EXPECT_NE(run.output.find("NoSuchWorld"), std::string::npos) << run.output;
+  std::filesystem::remove_all(dir);
+}
+
 TEST(GameOptionsTest, ParsesEveryOption) {
   const char* argv[] = {"bikeparkour", "--headless", "--frames",  "30",     "--fixed-dt", "0.02",
                         "--data-dir",  "/tmp/x",     "--scene",   "World1", "--seed",     "7",
