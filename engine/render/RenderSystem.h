@@ -1,0 +1,86 @@
+// RenderSystem: the window, the GL 3.3 context and the frame. Added to the Engine only in
+// windowed runs (headless runs never make one, so nothing touches GL there).
+//
+// Each frame (Render phase): shadow map of the sun around the main camera's view, sky,
+// opaque renderers front to back, transparent ones back to front, 3D texts, then the 2D
+// overlays submitted for this frame in ascending sortingOrder.
+//
+// SDL events are left to the input system; the window size is read back every frame.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/render/Draw2D.h"
+
+namespace engine {
+
+struct RenderConfig {
+  int width = 720;
+  int height = 1280;
+  bool vsync = true;
+  std::string title = "Bike Parkour";
+  bool hidden = false;
+  bool resizable = true;
+  // Multisampling of the scene buffer (0 or 1 for none).
+  int msaaSamples = 4;
+  int shadowMapSize = 2048;
+  // How far from the camera shadows reach, metres.
+  float shadowDistance = 60.0f;
+};
+
+class RenderSystem : public EngineSystem {
+ public:
+  // Opens the window and the context. On failure logs why and returns nullptr (the
+  // caller then runs without a window).
+  static std::unique_ptr<RenderSystem> Create(const RenderConfig& config = {});
+  ~RenderSystem() override;
+  RenderSystem(const RenderSystem&) = delete;
+  RenderSystem& operator=(const RenderSystem&) = delete;
+
+  // The RenderSystem of the running engine, or null (headless).
+  static RenderSystem* Current();
+
+  void Render() override;
+
+  // Draws `list` over the 3D scene in this frame only. Lists with a lower sortingOrder
+  // draw first; equal orders keep submission order. The list is copied.
+  void SubmitOverlay(const DrawList2D& list, int sortingOrder = 0);
+
+  // Writes the last rendered frame as a PNG (top row first). False, with a log line,
+  // before the first frame or when the file cannot be written.
+  bool SaveScreenshot(const std::string& pngPath);
+  // Writes the next rendered frame instead (for callers that run before Render).
+  void RequestScreenshot(const std::string& pngPath) { pendingScreenshot = pngPath; }
+
+  // Draw calls issued by the last frame (shadow, sky, meshes, texts and overlays).
+  int lastDrawCalls() const { return drawCalls; }
+  // Renderers drawn in the main pass last frame (after culling).
+  int lastVisibleRenderers() const { return visibleRenderers; }
+  int framesRendered() const { return frameCount; }
+
+  const RenderConfig& config() const { return cfg; }
+  // Size of the drawable in pixels.
+  int width() const;
+  int height() const;
+  // SDL's id of the window, for matching window events.
+  unsigned windowId() const;
+  // The GL renderer string ("llvmpipe ..." under Xvfb).
+  const std::string& rendererName() const;
+
+  struct Impl;
+
+ private:
+  explicit RenderSystem(const RenderConfig& config);
+
+  RenderConfig cfg;
+  std::unique_ptr<Impl> impl;
+  std::string pendingScreenshot;
+  int drawCalls = 0;
+  int visibleRenderers = 0;
+  int frameCount = 0;
+};
+
+}  // namespace engine

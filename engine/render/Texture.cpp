@@ -1,0 +1,111 @@
+#include "engine/render/Texture.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include <stb_image.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+
+namespace engine {
+
+namespace {
+std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+}  // namespace
+
+Texture::Texture(int width, int height, const Color& fill) {
+  w = std::max(0, width);
+  h = std::max(0, height);
+  rgba.resize(static_cast<size_t>(w) * h * 4);
+  std::uint8_t px[4] = {ToByte(fill.r), ToByte(fill.g), ToByte(fill.b), ToByte(fill.a)};
+  for (size_t i = 0; i < rgba.size(); i += 4) std::copy(px, px + 4, rgba.begin() + i);
+}
+
+std::shared_ptr<Texture> Texture::LoadFromFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    Log::Error(Str("Texture: cannot open '", path, "'; check the path (relative to the working folder)"));
+    return nullptr;
+  }
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto tex = LoadFromMemory(bytes.data(), bytes.size(), path);
+  if (tex) {
+    size_t slash = path.find_last_of('/');
+    std::string base = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    tex->SetName(base.substr(0, base.find_last_of('.')));
+  }
+  return tex;
+}
+
+std::shared_ptr<Texture> Texture::LoadFromMemory(const std::uint8_t* data, std::size_t size,
+                                                 const std::string& context) {
+  int x = 0, y = 0, n = 0;
+  stbi_uc* px = size > 0 ? stbi_load_from_memory(data, static_cast<int>(size), &x, &y, &n, 4) : nullptr;
+  if (!px) {
+    Log::Error(Str("Texture ", context, ": cannot decode image (", size == 0 ? "empty" : stbi_failure_reason(),
+                   "); texture not loaded"));
+    return nullptr;
+  }
+  auto tex = std::make_shared<Texture>();
+  tex->w = x;
+  tex->h = y;
+  tex->rgba.assign(px, px + static_cast<size_t>(x) * y * 4);
+  stbi_image_free(px);
+  return tex;
+}
+
+std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::vector<std::uint8_t> pixels) {
+  if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * height * 4) {
+    Log::Error(Str("Texture::FromPixels: ", pixels.size(), " bytes do not make ", width, " x ", height,
+                   " RGBA pixels; texture not created"));
+    return nullptr;
+  }
+  auto tex = std::make_shared<Texture>();
+  tex->w = width;
+  tex->h = height;
+  tex->rgba = std::move(pixels);
+  return tex;
+}
+
+std::shared_ptr<Texture> Texture::White() {
+  static std::shared_ptr<Texture> white = [] {
+    auto t = std::make_shared<Texture>(1, 1, Color::white());
+    t->SetName("White");
+    return t;
+  }();
+  return white;
+}
+
+Color Texture::GetPixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= w || y >= h) return Color::clear();
+  const std::uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+  return Color32(p[0], p[1], p[2], p[3]).ToColor();
+}
+
+void Texture::SetPixel(int x, int y, const Color& c) {
+  if (x < 0 || y < 0 || x >= w || y >= h) return;
+  std::uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+  p[0] = ToByte(c.r);
+  p[1] = ToByte(c.g);
+  p[2] = ToByte(c.b);
+  p[3] = ToByte(c.a);
+}
+
+void Texture::Reinitialize(int width, int height) {
+  w = std::max(0, width);
+  h = std::max(0, height);
+  rgba.assign(static_cast<size_t>(w) * h * 4, 0);
+  ++texVersion;
+}
+
+namespace {
+const bool registered = [] {
+  Resources::RegisterLoader<Texture>({".png", ".jpg", ".jpeg", ".tga"},
+                                     [](const std::string& file) { return Texture::LoadFromFile(file); });
+  return true;
+}();
+}  // namespace
+
+}  // namespace engine

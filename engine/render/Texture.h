@@ -1,0 +1,70 @@
+// Texture: RGBA8 pixels on the CPU, uploaded to the GPU by the RenderSystem when one
+// exists (lazily, on first use, and again after Apply()). Safe to create headless.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Asset.h"
+#include "engine/math/Color.h"
+
+namespace engine {
+
+enum class FilterMode { Point, Bilinear };
+enum class TextureWrapMode { Repeat, Clamp };
+
+// An Asset: Resources::Load<Texture>("Textures/Grid") reads Textures/Grid.png (or .jpg).
+class Texture : public Asset {
+ public:
+  Texture() = default;
+  // width x height pixels of `fill`.
+  Texture(int width, int height, const Color& fill = Color::white());
+
+  // PNG (or anything stb_image reads). On failure logs the path and the reason and
+  // returns nullptr.
+  static std::shared_ptr<Texture> LoadFromFile(const std::string& path);
+  static std::shared_ptr<Texture> LoadFromMemory(const std::uint8_t* data, std::size_t size,
+                                                 const std::string& context);
+  // Row-major RGBA8, top row first; rgba.size() must be width * height * 4 (else logs
+  // and returns nullptr).
+  static std::shared_ptr<Texture> FromPixels(int width, int height, std::vector<std::uint8_t> rgba);
+  // Shared 1 x 1 white texture (the "no texture" binding).
+  static std::shared_ptr<Texture> White();
+
+  int width() const { return w; }
+  int height() const { return h; }
+  const std::string& name() const { return texName; }
+  void SetName(std::string n) { texName = std::move(n); }
+
+  // x from the left, y from the top. Out-of-range reads give clear.
+  Color GetPixel(int x, int y) const;
+  void SetPixel(int x, int y, const Color& c);
+  const std::vector<std::uint8_t>& pixels() const { return rgba; }
+  std::vector<std::uint8_t>& mutablePixels() { return rgba; }
+  // Resizes (contents cleared to transparent).
+  void Reinitialize(int width, int height);
+  // Marks the pixels changed so the GPU copy is refreshed.
+  void Apply() { ++texVersion; }
+
+  FilterMode filterMode() const { return filter; }
+  void SetFilterMode(FilterMode f) { filter = f; ++texVersion; }
+  TextureWrapMode wrapMode() const { return wrap; }
+  void SetWrapMode(TextureWrapMode m) { wrap = m; ++texVersion; }
+
+  std::uint64_t version() const { return texVersion; }
+  // Owned by the renderer (GPU texture); empty when no RenderSystem exists.
+  mutable std::shared_ptr<void> gpuCache;
+
+ private:
+  int w = 0;
+  int h = 0;
+  std::vector<std::uint8_t> rgba;
+  std::string texName;
+  FilterMode filter = FilterMode::Bilinear;
+  TextureWrapMode wrap = TextureWrapMode::Repeat;
+  std::uint64_t texVersion = 1;
+};
+
+}  // namespace engine

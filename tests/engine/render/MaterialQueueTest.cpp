@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Core.h"
+#include "engine/core/Resources.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderQueue.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Screen.h"
+#include "engine/render/TextMesh.h"
+
+using namespace engine;
+
+TEST(Material, BaseColorByNameKeepsAlphaAndDecidesTheQueue) {
+  Material m(ShaderKind::Lit, {0.2f, 0.4f, 0.6f, 1.0f});
+  EXPECT_EQ(m.renderQueue(), Material::kQueueOpaque);
+  // What fading an object does: keep red, green and blue, change alpha.
+  Color c = m.GetColor("_BaseColor");
+  c.a = 0.25f;
+  m.SetColor("_BaseColor", c);
+  EXPECT_EQ(m.GetColor("_BaseColor"), Color(0.2f, 0.4f, 0.6f, 0.25f));
+  EXPECT_EQ(m.color(), m.GetColor("_Color"));  // the older name reads the same slot
+  EXPECT_TRUE(m.isTransparent());
+  c.a = 1.0f;
+  m.SetColor("_BaseColor", c);
+  EXPECT_FALSE(m.isTransparent());
+  m.SetRenderQueue(3100);
+  EXPECT_TRUE(m.isTransparent());
+
+  EXPECT_TRUE(Material(ShaderKind::Transparent).isTransparent());
+  EXPECT_FALSE(m.HasColor("_EmissionColor"));
+  EXPECT_EQ(m.GetColor("_EmissionColor"), Color::black());
+  m.SetFloat("_Smoothness", 0.7f);
+  EXPECT_FLOAT_EQ(m.GetFloat("_Smoothness"), 0.7f);
+  EXPECT_FLOAT_EQ(m.GetFloat("_Missing", 3.0f), 3.0f);
+  auto tex = std::make_shared<Texture>(2, 2);
+  m.SetTexture("_MainTex", tex);
+  EXPECT_EQ(m.mainTexture(), tex);
+  m.SetTextureOffset("_BaseMap", {0.5f, 0.25f});
+  EXPECT_EQ(m.mainTextureOffset(), Vector2(0.5f, 0.25f));
+}
+
+TEST(MeshRenderer, MaterialsAreInstancedPerRenderer) {
+  Engine e;
+  auto shared = Material::Create(ShaderKind::Lit, Color::red());
+  GameObject* a = GameObject::Create("A");
+  GameObject* b = GameObject::Create("B");
+  auto* ra = AddPrimitive(a, PrimitiveType::Cube);
+  auto* rb = AddPrimitive(b, PrimitiveType::Cube);
+  ra->SetSharedMaterial(shared);
+  rb->SetSharedMaterial(shared);
+  for (auto& m : ra->materials()) {
+    Color c = m->GetColor("_BaseColor");
+    c.a = 0.0f;
+    m->SetColor("_BaseColor", c);
+  }
+  EXPECT_EQ(ra->material()->color(), Color(1, 0, 0, 0));
+  EXPECT_EQ(shared->color(), Color::red());
+  EXPECT_EQ(rb->sharedMaterial(), shared);
+  EXPECT_NE(ra->sharedMaterial(), shared);
+}
+
+TEST(RenderQueue, OpaqueFrontToBackTransparentBackToFrontCulled) {
+  Engine e;
+  GameObject* camGo = GameObject::Create("Cam");
+  auto* cam = camGo->AddComponent<Camera>();
+  camGo->transform()->SetPosition({0, 0, -10});
+
+  auto make = [](const char* name, float z, bool transparent) {
+    GameObject* go = GameObject::Create(name);
+    go->transform()->SetPosition({0, 0, z});
+    auto* r = AddPrimitive(go, PrimitiveType::Cube);
+    if (transparent) r->SetSharedMaterial(Material::Create(ShaderKind::Transparent, {1, 1, 1, 0.5f}));
+    return r;
+  };
+  auto* glassNear = make("GlassNear", 0, true);
+  auto* glassFar = make("GlassFar", 20, true);
+  auto* glassMid = make("GlassMid", 10, true);
+  auto* solidFar = make("SolidFar", 30, false);
+  auto* solidNear = make("SolidNear", 5, false);
+  make("Behind", -30, false);     // behind the camera
+  make("TooFar", 2000, true);     // past the far plane
+  auto* hidden = make("Disabled", 1, false);
+  hidden->SetEnabled(false);
+
+  Matrix4x4 vp = cam->projectionMatrix() * cam->worldToCameraMatrix();
+  RenderQueues q = BuildRenderQueues(MeshRenderer::allRenderers(), camGo->transform()->position(), vp);
+  ASSERT_EQ(q.transparent.size(), 3u);
+  EXPECT_EQ(q.transparent[0].renderer, glassFar);
+  EXPECT_EQ(q.transparent[1].renderer, glassMid);
+  EXPECT_EQ(q.transparent[2].renderer, glassNear);
+  ASSERT_EQ(q.opaque.size(), 2u);
+  EXPECT_EQ(q.opaque[0].renderer, solidNear);
+  EXPECT_EQ(q.opaque[1].renderer, solidFar);
+  EXPECT_EQ(q.visibleRenderers, 5);
+
+  // Queue beats distance: a later queue draws after, even when nearer.
+  glassNear->material()->SetRenderQueue(3500);
+  q = BuildRenderQueues(MeshRenderer::allRenderers(), camGo->transform()->position(), vp);
+  EXPECT_EQ(q.transparent.back().renderer, glassNear);
+  EXPECT_EQ(q.transparent.front().renderer, glassFar);
+}
+
+TEST(Screen, HeadlessDefaultsAndResolution) {
+  Screen::Reset();
+  EXPECT_EQ(Screen::width(), 720);
+  EXPECT_EQ(Screen::height(), 1280);
+  EXPECT_EQ(Screen::refreshRate(), 60);
+  EXPECT_EQ(Screen::NormalizeRefreshRate(0), 60);
+  EXPECT_EQ(Screen::NormalizeRefreshRate(144), 144);
+  Screen::SetDisplayInfo(1080, 1920, 400.0f, 0);
+  EXPECT_EQ(Screen::refreshRate(), 60);
+  Screen::SetSleepTimeout(SleepTimeout::NeverSleep);
+  EXPECT_EQ(Screen::sleepTimeout(), SleepTimeout::NeverSleep);
+  LogCapture log;
+  Screen::SetResolution(0, 100);
+  EXPECT_TRUE(log.Contains("not a valid size", LogLevel::Error));
+  EXPECT_EQ(Screen::width(), 1080);
+  Screen::SetResolution(600, 800);
+  EXPECT_EQ(Screen::width(), 600);
+  EXPECT_EQ(Screen::height(), 800);
+  Screen::Reset();
+}
+
+TEST(Camera, MainPrefersTaggedAndProjectsToPixels) {
+  Screen::Reset();
+  Engine e;
+  EXPECT_EQ(Camera::main(), nullptr);
+  auto* first = GameObject::Create("First")->AddComponent<Camera>();
+  GameObject* tagged = GameObject::Create("Main");
+  tagged->SetTag("MainCamera");
+  auto* main = tagged->AddComponent<Camera>();
+  EXPECT_EQ(Camera::main(), main);
+  tagged->SetActive(false);
+  EXPECT_EQ(Camera::main(), first);
+  tagged->SetActive(true);
+
+  tagged->transform()->SetPosition({0, 0, -5});
+  Vector3 centre = main->WorldToScreenPoint({0, 0, 5});
+  EXPECT_NEAR(centre.x, 360.0f, 1e-3f);
+  EXPECT_NEAR(centre.y, 640.0f, 1e-3f);
+  EXPECT_NEAR(centre.z, 10.0f, 1e-4f);
+  Vector3 p(1.5f, -2.0f, 3.0f);
+  Vector3 back = main->ScreenToWorldPoint(main->WorldToScreenPoint(p));
+  EXPECT_NEAR(Vector3::Distance(back, p), 0.0f, 1e-3f);
+}
+
+TEST(RenderSettings, FogFactorPerMode) {
+  RenderSettings::Reset();
+  EXPECT_FLOAT_EQ(RenderSettings::FogFactor(100.0f), 0.0f);  // fog off
+  RenderSettings::SetFog(true);
+  RenderSettings::SetFogStartDistance(10.0f);
+  RenderSettings::SetFogEndDistance(30.0f);
+  EXPECT_FLOAT_EQ(RenderSettings::FogFactor(5.0f), 0.0f);
+  EXPECT_FLOAT_EQ(RenderSettings::FogFactor(20.0f), 0.5f);
+  EXPECT_FLOAT_EQ(RenderSettings::FogFactor(50.0f), 1.0f);
+  RenderSettings::SetFogMode(FogMode::Exponential);
+  RenderSettings::SetFogDensity(0.1f);
+  EXPECT_NEAR(RenderSettings::FogFactor(10.0f), 1.0f - std::exp(-1.0f), 1e-6f);
+  RenderSettings::SetFogMode(FogMode::ExponentialSquared);
+  EXPECT_NEAR(RenderSettings::FogFactor(10.0f), 1.0f - std::exp(-1.0f), 1e-6f);
+  EXPECT_NEAR(RenderSettings::FogFactor(20.0f), 1.0f - std::exp(-4.0f), 1e-6f);
+  RenderSettings::Reset();
+  ASSERT_TRUE(RenderSettings::skybox());
+  EXPECT_EQ(RenderSettings::skybox()->shader(), ShaderKind::Sky);
+}
+
+TEST(RenderComponents, HeadlessFramesTouchNoGpu) {
+  Engine e;
+  ASSERT_EQ(RenderSystem::Current(), nullptr);
+  GameObject* go = GameObject::Create("Box");
+  auto* r = AddPrimitive(go, PrimitiveType::Sphere, Color::green());
+  auto tex = std::make_shared<Texture>(4, 4);
+  r->material()->SetMainTexture(tex);
+  go->AddComponent<TextMesh>()->SetText("Label");
+  GameObject::Create("Cam")->AddComponent<Camera>();
+  e.RunFrames(3);
+  EXPECT_EQ(r->meshOf()->gpuCache, nullptr);
+  EXPECT_EQ(tex->gpuCache, nullptr);
+  EXPECT_EQ(MeshRenderer::allRenderers().size(), 1u);
+  go->SetActive(false);
+  EXPECT_TRUE(MeshRenderer::allRenderers().empty());
+  EXPECT_TRUE(TextMesh::allTexts().empty());
+}
+
+TEST(RenderAssets, MaterialsTexturesAndMeshesLoadByResourcePath) {
+  Resources::SetRoot(std::string(BP_SOURCE_DIR) + "/tests/fixtures/render/resources");
+  auto ground = Resources::Load<Material>("Materials/Ground");
+  ASSERT_TRUE(ground);
+  EXPECT_EQ(ground->shader(), ShaderKind::Lit);
+  EXPECT_EQ(ground->GetColor("_BaseColor"), Color(0.4f, 0.6f, 0.3f, 1.0f));
+  ASSERT_TRUE(ground->mainTexture());
+  EXPECT_EQ(ground->mainTexture()->width(), 4);
+  EXPECT_EQ(ground->mainTexture()->GetPixel(1, 0), Color32(40, 40, 40).ToColor());
+  EXPECT_EQ(ground->mainTextureScale(), Vector2(20, 20));
+  EXPECT_EQ(ground->mainTextureOffset(), Vector2(0.5f, 0));
+
+  auto sky = Resources::Load<Material>("Materials/NightSky");
+  ASSERT_TRUE(sky);
+  EXPECT_EQ(sky->shader(), ShaderKind::Sky);
+  EXPECT_NEAR(sky->GetColor("_TopColor").b, 0x30 / 255.0f, 1e-6f);
+  EXPECT_FLOAT_EQ(sky->GetFloat("_Exponent"), 0.5f);
+  EXPECT_FALSE(sky->isTransparent());
+
+  auto mesh = Resources::Load<Mesh>("Meshes/Wedge");
+  ASSERT_TRUE(mesh);
+  EXPECT_EQ(mesh->triangles().size(), 3u);
+  EXPECT_EQ(mesh->normals()[0], Vector3::back());
+
+  LogCapture log;
+  EXPECT_EQ(Resources::Load<Material>("Materials/Missing"), nullptr);
+  EXPECT_FALSE(log.Lines().empty());
+}

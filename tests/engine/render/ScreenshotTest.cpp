@@ -1,0 +1,35 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+#include <stb_image.h>
+
+// Runs the renderer's test scene under a virtual X display with Mesa's software GL and
+// checks that a real picture came out.
+TEST(RenderDemo, ScreenshotUnderXvfb) {
+  if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run not installed";
+  auto png = std::filesystem::temp_directory_path() / "render_demo_test.png";
+  std::filesystem::remove(png);
+  // The GL driver and D-Bus keep a few allocations until exit; leak checks of our own code
+  // are the headless tests' job, so they are off for the child.
+  std::string cmd = std::string("env -u SDL_VIDEODRIVER LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s \"-screen 0 720x1280x24\" ") +
+                    RENDER_DEMO_PATH + " --frames 2 --screenshot " + png.string() + " > /dev/null 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  int w = 0, h = 0, n = 0;
+  unsigned char* px = stbi_load(png.string().c_str(), &w, &h, &n, 3);
+  ASSERT_NE(px, nullptr);
+  EXPECT_EQ(w, 720);
+  EXPECT_EQ(h, 1280);
+  std::set<int> colours;
+  for (int i = 0; i < w * h; i += 97) colours.insert(px[i * 3] << 16 | px[i * 3 + 1] << 8 | px[i * 3 + 2]);
+  // Sky gradient, ground, lit primitives: far more than a handful of distinct colours.
+  EXPECT_GT(colours.size(), 200u);
+  // Top of the sky is bluer than red; the bottom (ground) greener than blue.
+  const unsigned char* top = px + (200 * w + 600) * 3;
+  const unsigned char* bottom = px + ((h - 20) * w + 20) * 3;
+  EXPECT_GT(top[2], top[0]);
+  EXPECT_GT(bottom[1], bottom[2]);
+  stbi_image_free(px);
+}
