@@ -4,6 +4,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/input/Input.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/input/InputSystem.h"
 #include "engine/services/Application.h"
 #include "engine/math/Random.h"
@@ -17,6 +19,11 @@ int RunGame(const GameOptions& options) {
   if (!options.dataDir.empty()) DataFolder::Set(options.dataDir);
   if (options.seed) Random::InitState(*options.seed);
 
+  if (options.headless && !options.screenshot.empty()) {
+    Log::Error("bikeparkour: --screenshot needs a window; drop --headless (under Xvfb for machines without a display)");
+    return 2;
+  }
+
   EngineConfig config;
   config.headless = options.headless;
   config.fixedFrameTime = options.headless ? options.fixedDt : 0.0;
@@ -28,7 +35,22 @@ int RunGame(const GameOptions& options) {
   engine.AddSystem(std::make_unique<AudioSystem>(AudioSystemConfig{options.headless}), 1000);
   Log::Info(Str("bikeparkour ", GameVersion(), ": data folder ", DataFolder::Get().string(),
                 options.headless ? ", headless" : ""));
-  if (!options.headless) Log::Warning("Window mode is not available in this build yet; running headless");
+  RenderSystem* renderer = nullptr;
+  if (!options.headless) {
+    RenderConfig window;
+    window.width = options.windowWidth;
+    window.height = options.windowHeight;
+    if (auto created = RenderSystem::Create(window)) {
+      renderer = created.get();
+      engine.AddSystem(std::move(created), 500);
+      Input::SetScreenshotHandler([renderer](const std::string& path) { renderer->RequestScreenshot(path); });
+    } else if (!options.screenshot.empty()) {
+      Log::Error("bikeparkour: no window could be opened, so no screenshot can be taken");
+      return 1;
+    } else {
+      Log::Warning("bikeparkour: no window could be opened; running without one");
+    }
+  }
 
   // Opening the store up front reports a damaged settings file before play starts.
   PlayerPrefs::Store();
@@ -39,10 +61,18 @@ int RunGame(const GameOptions& options) {
     return 1;
   }
 
+  // Headless runs stop after a count; a window runs until closed unless --frames is given.
+  const bool untilQuit = options.frames == 0 && renderer;
   const int frames = options.frames > 0 ? options.frames : 600;
-  engine.RunFrames(frames);
+  int ran = 0;
+  while (!engine.QuitRequested() && (untilQuit || ran < frames)) {
+    if (renderer && !options.screenshot.empty() && ran == frames - 1) renderer->RequestScreenshot(options.screenshot);
+    engine.Frame();
+    ++ran;
+  }
   engine.SendApplicationQuit();
-  Log::Info(Str("bikeparkour: ran ", frames, " frames"));
+  Log::Info(Str("bikeparkour: ran ", ran, " frames"));
+  if (!options.screenshot.empty()) Log::Info(Str("bikeparkour: screenshot written to ", options.screenshot));
   return 0;
 }
 

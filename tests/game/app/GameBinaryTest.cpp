@@ -55,7 +55,8 @@ TEST(GameBinaryTest, HelpVersionAndBadOptions) {
   };
   for (const Case& c : {Case{"--help", 0, "--headless"}, Case{"--version", 0, "bikeparkour "},
                         Case{"--no-such-option", 2, "usage:"}, Case{"--frames -3", 2, "usage:"},
-                        Case{"--window 12by34", 2, "WIDTHxHEIGHT"}, Case{"--fixed-dt 0", 2, "usage:"}}) {
+                        Case{"--window 12by34", 2, "WIDTHxHEIGHT"}, Case{"--fixed-dt 0", 2, "usage:"},
+                        Case{"--headless --frames 2 --screenshot /tmp/none.png", 2, "needs a window"}}) {
     ChildRun run = RunBinary(c.args);
     EXPECT_EQ(run.exitCode, c.exitCode) << c.args << "\n" << run.output;
     EXPECT_NE(run.output.find(c.mentions), std::string::npos) << c.args << "\n" << run.output;
