@@ -1,0 +1,21 @@
+#include "engine/ui/Graphic.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+void Graphic::Awake() {
+  // An element without a rectangle has nothing to draw into; give it one.
+  if (!GetComponent<RectTransform>()) gameObject()->AddComponent<RectTransform>();
+}
+
+RectTransform* Graphic::rectTransform() const { return GetComponent<RectTransform>(); }
+
+Canvas* Graphic::canvas() const {
+  Canvas* c = GetComponentInParent<Canvas>(true);
+  return c ? c->rootCanvas() : nullptr;
+}
+
+}  // namespace engine
