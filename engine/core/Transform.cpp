@@ -34,12 +34,6 @@ void Transform::MarkDirtyQuiet() {
   for (Transform* child : children) child->MarkDirtyQuiet();
 }
 
-uint64_t Transform::changeVersion() const {
-  uint64_t v = version;
-  for (const Transform* p = parentTransform; p; p = p->parentTransform) v = std::max(v, p->version);
-  return v;
-}
-
 void Transform::UpdateWorld() const {
   if (!dirty) return;
   Matrix4x4 local = Matrix4x4::TRS(localPos, localRot, localScl);

@@ -82,7 +82,11 @@ class Transform final : public Component {
 
   // Grows every time this transform or one of its ancestors changes; systems that mirror
   // transforms (physics, rendering) compare it with the value they saw last.
-  uint64_t changeVersion() const;
+  uint64_t changeVersion() const {
+    uint64_t v = version;
+    for (const Transform* p = parentTransform; p; p = p->parentTransform) v = p->version > v ? p->version : v;
+    return v;
+  }
 
  private:
   friend class GameObject;
