@@ -1,14 +1,18 @@
 #include "game/app/GameApp.h"
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
-#include "engine/audio/AudioSystem.h"
 #include "engine/input/Input.h"
-#include "engine/render/RenderSystem.h"
 #include "engine/input/InputSystem.h"
-#include "engine/services/Application.h"
 #include "engine/math/Random.h"
+#include "engine/nav/NavComponents.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/services/Application.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/PlayerPrefs.h"
 
@@ -31,6 +35,12 @@ int RunGame(const GameOptions& options) {
   Application::SetVersion(GameVersion());
   // Input first in every frame: platform events, then the state components read.
   engine.AddSystem(std::make_unique<InputSystem>(), -100);
+  engine.AddSystem(std::make_unique<PhysicsSystem>(), PhysicsSystem::kDefaultOrder);
+  // Walkable geometry for the navigation bake comes from the objects' meshes.
+  NavMeshSource::SetMeshLookup([](GameObject* go) -> std::shared_ptr<const Mesh> {
+    auto* filter = go->GetComponent<MeshFilter>();
+    return filter ? std::shared_ptr<const Mesh>(filter->sharedMesh()) : nullptr;
+  });
   // Sound mixes last in the frame; headless (and without a device) it keeps state silently.
   engine.AddSystem(std::make_unique<AudioSystem>(AudioSystemConfig{options.headless}), 1000);
   Log::Info(Str("bikeparkour ", GameVersion(), ": data folder ", DataFolder::Get().string(),
