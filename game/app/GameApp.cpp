@@ -1,5 +1,8 @@
 #include "game/app/GameApp.h"
 
+#include <chrono>
+#include <thread>
+
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -77,8 +80,14 @@ int RunGame(const GameOptions& options) {
   int ran = 0;
   while (!engine.QuitRequested() && (untilQuit || ran < frames)) {
     if (renderer && !options.screenshot.empty() && ran == frames - 1) renderer->RequestScreenshot(options.screenshot);
+    auto frameStart = std::chrono::steady_clock::now();
     engine.Frame();
     ++ran;
+    // A window paces itself to the target frame rate when one is set (vsync otherwise).
+    if (renderer && Application::targetFrameRate() > 0) {
+      auto budget = std::chrono::duration<double>(1.0 / Application::targetFrameRate());
+      std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(budget));
+    }
   }
   engine.SendApplicationQuit();
   Log::Info(Str("bikeparkour: ran ", ran, " frames"));
