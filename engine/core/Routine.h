@@ -12,6 +12,11 @@
 // A started routine runs at once up to its first co_await; afterwards it is resumed once per
 // frame, after Update, when its wait is over. It ends when it returns, when it is stopped, or
 // when its component's object is deactivated or destroyed. Re-check Refs after every co_await.
+//
+// GCC 12 destroys a temporary lambda that owns captures (by value: a shared_ptr, a string)
+// twice when it is written inside the co_await operand: `co_await WaitUntil([p] {...})` is a
+// use-after-free there. Name the predicate first (`auto ready = [p] {...}; co_await
+// WaitUntil(ready);`) or capture by reference.
 #pragma once
 
 #include <coroutine>
