@@ -39,4 +39,10 @@ engine::DateTime StoredSettingsExtension::GetDateTime(std::string_view key, cons
   return stored;
 }
 
+void StoredSettingsExtension::SetString(std::string_view key, const std::string& value) {
+  engine::PlayerPrefs::SetString(key, value);
+}
+
+std::string StoredSettingsExtension::GetString(std::string_view key) { return engine::PlayerPrefs::GetString(key, ""); }
+
 }  // namespace OrvExtension

@@ -8,6 +8,8 @@
 #include <string_view>
 
 #include "engine/core/DateTime.h"
+#include "engine/core/JsonUtility.h"
+#include "engine/core/Log.h"
 
 namespace OrvExtension {
 
@@ -30,6 +32,30 @@ class StoredSettingsExtension {
   static void SetDateTime(std::string_view key, const engine::DateTime& value);
   // An empty, missing or unreadable text reads `defaultValue` (unreadable text is logged).
   static engine::DateTime GetDateTime(std::string_view key, const engine::DateTime& defaultValue);
+
+  // Whole records (types with void Reflect(engine::FieldVisitor&)) as the engine's JSON text.
+  template <class T>
+  static void SetValue(std::string_view key, const T& value) {
+    SetString(key, engine::JsonUtility::ToJson(value));
+  }
+  // An empty or missing text reads `defaultValue`; so does unreadable text (logged), so that
+  // a damaged value never half-fills a record. Fields the text lacks keep their defaults.
+  template <class T>
+  static T GetValue(std::string_view key, const T& defaultValue) {
+    std::string text = GetString(key);
+    if (text.empty()) return defaultValue;
+    T record = defaultValue;
+    if (!engine::JsonUtility::FromJson(text, record, key)) {
+      engine::Log::Warning(engine::Str("StoredSettings: '", key, "' holds no readable record; using the default"));
+      return defaultValue;
+    }
+    return record;
+  }
+
+ private:
+  // Kept out of this header so that it needs no storage include.
+  static void SetString(std::string_view key, const std::string& value);
+  static std::string GetString(std::string_view key);
 };
 
 namespace StoredSettingsKeys {

@@ -88,3 +88,87 @@ TEST(TimeFormatTest, ReadOutsAndDayComparison) {
   EXPECT_FALSE(DateTimeExtension::IsDayAfter(DateTime(2025, 12, 31), DateTime(2026, 1, 1)));
   EXPECT_TRUE(DateTimeExtension::IsDayAfter(DateTime(2026, 1, 1), DateTime()));
 }
+
+namespace {
+struct AdRules {
+  int interval = 30;
+  std::string placement = "default";
+  std::vector<int> levels;
+  void Reflect(engine::FieldVisitor& v) {
+    v("interval", interval);
+    v("placement", placement);
+    v("levels", levels);
+  }
+  bool operator==(const AdRules&) const = default;
+};
+
+// Switches the process's time zone for one test and puts the old one back.
+struct ScopedTimeZone {
+  std::string saved;
+  bool had;
+  explicit ScopedTimeZone(const char* zone) : had(getenv("TZ") != nullptr) {
+    if (had) saved = getenv("TZ");
+    Set(zone);
+  }
+  static void Set(const char* zone) {
+    setenv("TZ", zone, 1);
+    tzset();
+  }
+  ~ScopedTimeZone() {
+    if (had)
+      setenv("TZ", saved.c_str(), 1);
+    else
+      unsetenv("TZ");
+    tzset();
+  }
+};
+}  // namespace
+
+TEST_F(StoreFixture, RecordsRoundTripAndBadTextReadsTheWholeDefault) {
+  AdRules fallback;
+  fallback.interval = 45;
+  EXPECT_EQ(StoredSettingsExtension::GetValue("ads", fallback), fallback);
+  AdRules rules{10, "stage_end", {2, 5}};
+  StoredSettingsExtension::SetValue("ads", rules);
+  EXPECT_EQ(StoredSettingsExtension::GetValue("ads", fallback), rules);
+  // A record stored before a field existed keeps the default of that field.
+  store.SetString("ads", R"({"interval": 12})");
+  AdRules partial = StoredSettingsExtension::GetValue("ads", fallback);
+  EXPECT_EQ(partial.interval, 12);
+  EXPECT_EQ(partial.placement, "default");
+  engine::LogCapture capture;
+  for (const char* bad : {"{not json", R"({"interval": "often", "placement": "x"})"}) {
+    store.SetString("ads", bad);
+    EXPECT_EQ(StoredSettingsExtension::GetValue("ads", fallback), fallback) << bad;
+  }
+  EXPECT_TRUE(capture.Contains("'ads'", engine::LogLevel::Warning));
+  EXPECT_EQ(store.GetString("ads"), R"({"interval": "often", "placement": "x"})");  // reading never rewrites
+}
+
+TEST_F(StoreFixture, StoredLocalTimeReadsBackInTheNewTimeZone) {
+  ScopedTimeZone zone("UTC0");
+  DateTime local = DateTime(2026, 6, 1, 12, 0, 0, engine::DateTimeKind::Utc).ToLocalTime();
+  ASSERT_EQ(local.Kind(), engine::DateTimeKind::Local);
+  ASSERT_EQ(local.Hour(), 12);
+  StoredSettingsExtension::SetDateTime("login", local);
+  int64_t stored = 0;
+  {
+    JsonDateTime raw;
+    ASSERT_TRUE(JsonDateTime::FromJson(store.GetString("login"), raw));
+    stored = raw.value;
+  }
+  EXPECT_NE(stored & (int64_t(1) << 63), 0);  // local times carry bit 63
+
+  ScopedTimeZone::Set("JST-9");
+  DateTime back = StoredSettingsExtension::GetDateTime("login", DateTime());
+  EXPECT_EQ(back.Kind(), engine::DateTimeKind::Local);
+  EXPECT_EQ(back.Hour(), 21);
+  EXPECT_EQ(back.Day(), 1);
+  EXPECT_EQ(back.ToUniversalTime().Ticks(), DateTime(2026, 6, 1, 12, 0, 0).Ticks());
+  ScopedTimeZone::Set("EST5");
+  EXPECT_EQ(StoredSettingsExtension::GetDateTime("login", DateTime()).Hour(), 7);
+  // The default (unspecified kind, year 1) is stored as plain ticks and comes back unchanged.
+  StoredSettingsExtension::SetDateTime("never", DateTime());
+  EXPECT_EQ(store.GetString("never"), "{\"value\":0}");
+  EXPECT_EQ(StoredSettingsExtension::GetDateTime("never", DateTime(2000, 1, 1)), DateTime());
+}

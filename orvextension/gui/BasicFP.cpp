@@ -1,0 +1,3 @@
+#include "orvextension/gui/BasicFP.h"
+
+ENGINE_REGISTER_COMPONENT(OrvExtension::GUI::BasicFP)

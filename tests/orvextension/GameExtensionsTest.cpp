@@ -1,0 +1,143 @@
+// Start-up routine, first session of the day, the rating prompt and the store page.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+#include "engine/core/Core.h"
+#include "engine/render/Screen.h"
+#include "engine/services/Application.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "engine/storage/SettingsStore.h"
+#include "orvextension/GameExtensions.h"
+#include "orvextension/PlayerDatas.h"
+
+using namespace OrvExtension;
+using engine::DateTime;
+
+namespace {
+struct GameExtensionsTest : ::testing::Test {
+  std::filesystem::path file;
+  engine::SettingsStore store;
+  int opened = 0;
+  void SetUp() override {
+    file = std::filesystem::temp_directory_path() /
+           ("orv-gameext-" + std::to_string(getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db");
+    std::filesystem::remove(file);
+    ASSERT_TRUE(store.Open(file));
+    engine::PlayerPrefs::Use(&store);
+    GameExtensions::SetRateScreenOpener([this] { ++opened; });
+  }
+  void TearDown() override {
+    GameExtensions::SetRateScreenOpener(nullptr);
+    engine::PlayerPrefs::Use(nullptr);
+    store.Close();
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + suffix);
+  }
+};
+
+// Records what the start-up routine had done by the time of its own Awake and OnEnable.
+struct FirstSceneProbe : engine::Component {
+  int dayLoginAtAwake = -1, dayLoginAtEnable = -1;
+  void Awake() override { dayLoginAtAwake = PlayerDatas::DayLogin(); }
+  void OnEnable() override { dayLoginAtEnable = PlayerDatas::DayLogin(); }
+};
+}  // namespace
+
+TEST_F(GameExtensionsTest, DayLoginCountsCalendarDaysNotStarts) {
+  struct Start {
+    DateTime now;
+    bool first;
+    int days;
+  };
+  const Start starts[] = {
+      {DateTime(2026, 3, 1, 10, 0, 0), true, 1},   // the first start ever is day 1
+      {DateTime(2026, 3, 1, 23, 59, 0), false, 1},  // same day
+      {DateTime(2026, 3, 2, 0, 1, 0), true, 2},     // just past midnight
+      {DateTime(2026, 3, 1, 12, 0, 0), false, 2},   // clock set back: no new day, no error
+      {DateTime(2026, 3, 1, 13, 0, 0), false, 2},   // later on that set-back day
+      {DateTime(2026, 3, 5, 8, 0, 0), true, 3},
+      {DateTime(2027, 1, 1, 8, 0, 0), true, 4},     // month and year roll over
+  };
+  for (const Start& s : starts) {
+    GameExtensions::CheckFirstSession(s.now);
+    EXPECT_EQ(GameExtensions::IsFirstSessionInDay, s.first) << s.now.ToString();
+    EXPECT_EQ(PlayerDatas::DayLogin(), s.days) << s.now.ToString();
+    EXPECT_EQ(PlayerDatas::LastTimeLogin(), s.now);  // written on every start
+  }
+}
+
+TEST_F(GameExtensionsTest, RateScreenOpensAtTheFirstAndFifthCallOnly) {
+  std::vector<int> openedAt;
+  for (int call = 1; call <= 7; ++call) {
+    int before = opened;
+    GameExtensions::RateApp();
+    if (opened != before) openedAt.push_back(call);
+  }
+  EXPECT_EQ(openedAt, (std::vector<int>{1, 5}));
+  EXPECT_EQ(PlayerDatas::RateCount(), 7);
+}
+
+TEST_F(GameExtensionsTest, RateScreenNeverOpensOnceTheStorePageWasOpened) {
+  GameExtensions::OpenGoogleStore();
+  EXPECT_TRUE(PlayerDatas::IsRatedApp());
+  GameExtensions::RateApp();
+  EXPECT_EQ(opened, 0);
+  EXPECT_EQ(PlayerDatas::RateCount(), 1);  // still counted
+}
+
+TEST_F(GameExtensionsTest, RateAppWithoutAnOpenerLogsAndCounts) {
+  GameExtensions::SetRateScreenOpener(nullptr);
+  engine::LogCapture capture;
+  GameExtensions::RateApp();
+  EXPECT_TRUE(capture.Contains("SetRateScreenOpener", engine::LogLevel::Warning));
+  EXPECT_EQ(PlayerDatas::RateCount(), 1);
+}
+
+TEST_F(GameExtensionsTest, StorePageIsAddressedByThePackageIdentifier) {
+  std::string saved = engine::Application::identifier();
+  engine::Application::SetIdentifier("org.example.ride");
+  EXPECT_EQ(GameExtensions::StorePageURL(), "https://play.google.com/store/apps/details?id=org.example.ride");
+  EXPECT_FALSE(engine::Application::OpenURLCommand(GameExtensions::StorePageURL()).empty());
+  engine::Application::SetIdentifier("");
+  engine::LogCapture capture;
+  GameExtensions::OpenGoogleStore();
+  EXPECT_TRUE(PlayerDatas::IsRatedApp());  // marked before opening, even when nothing opens
+  EXPECT_TRUE(capture.Contains("no package identifier", engine::LogLevel::Error));
+  engine::Application::SetIdentifier(saved);
+}
+
+TEST_F(GameExtensionsTest, InstalledStartRunsOnceBetweenAwakeAndOnEnableOfTheFirstScene) {
+  engine::Screen::SetDisplayInfo(720, 1280, 160, 90);
+  engine::Application::SetTargetFrameRate(-1);
+  engine::Screen::SetSleepTimeout(engine::SleepTimeout::SystemSetting);
+  {
+    engine::Engine engine;
+    GameExtensions::Install(engine);
+    engine::LogCapture capture;
+    FirstSceneProbe* probe = nullptr;
+    {
+      engine::Engine::CreationBatch batch(true);
+      probe = engine::GameObject::Create("Probe")->AddComponent<FirstSceneProbe>();
+    }
+    {
+      engine::Engine::CreationBatch batch(true);  // a later scene: no second run
+      engine::GameObject::Create("Later");
+    }
+    EXPECT_EQ(probe->dayLoginAtAwake, 0);
+    EXPECT_EQ(probe->dayLoginAtEnable, 1);
+    EXPECT_EQ(PlayerDatas::DayLogin(), 1);
+    EXPECT_EQ(capture.Count("OrvExtension init game"), 1u);
+    EXPECT_TRUE(capture.Contains("<color=#00FF00>OrvExtension init game</color>"));
+    EXPECT_EQ(engine::Application::targetFrameRate(), 90);
+    EXPECT_EQ(engine::Screen::sleepTimeout(), engine::SleepTimeout::NeverSleep);
+    EXPECT_TRUE(engine::Application::keepScreenAwake());
+
+    capture.Clear();
+    GameExtensions::Install(engine);  // too late: refused
+    EXPECT_TRUE(capture.Contains("Install came after", engine::LogLevel::Error));
+  }
+  engine::Screen::Reset();
+  engine::Application::SetTargetFrameRate(-1);
+}
