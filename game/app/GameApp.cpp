@@ -18,6 +18,9 @@
 #include "engine/services/Application.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "orvextension/GameExtensions.h"
+#include "orvextension/audio/AudioManager.h"
+#include "orvextension/gui/ButtonScale.h"
 
 namespace game {
 
@@ -39,6 +42,11 @@ int RunGame(const GameOptions& options) {
   // Input first in every frame: platform events, then the state components read.
   engine.AddSystem(std::make_unique<InputSystem>(), -100);
   engine.AddSystem(std::make_unique<PhysicsSystem>(), PhysicsSystem::kDefaultOrder);
+  // Once per launch, between the first scene's Awake and OnEnable.
+  OrvExtension::GameExtensions::Install(engine);
+  OrvExtension::GUI::ButtonScale::SetClickSoundPlayer([] {
+    if (auto* audio = OrvExtension::Audio::AudioManager::instance()) audio->PlayButtonClickSFX();
+  });
   // Walkable geometry for the navigation bake comes from the objects' meshes.
   NavMeshSource::SetMeshLookup([](GameObject* go) -> std::shared_ptr<const Mesh> {
     auto* filter = go->GetComponent<MeshFilter>();
