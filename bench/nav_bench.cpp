@@ -227,8 +227,14 @@ void BM_CrowdUpdatePlainDetour(benchmark::State& state) {
   }
   int frame = 0;
   bool back = false;
+  // Reading every position and velocity back is part of the work a game needs.
+  float sink = 0;
   for (auto _ : state) {
     crowd->update(1.0f / 60.0f, nullptr);
+    for (int i = 0; i < count; ++i) {
+      const dtCrowdAgent* ag = crowd->getAgent(i);
+      sink += ag->npos[0] + ag->npos[2] + ag->vel[0] + ag->vel[2];
+    }
     if (++frame % 300 == 0) {
       state.PauseTiming();
       for (int i = 0; i < count; ++i) target(i, Spot(i, back));
@@ -237,6 +243,7 @@ void BM_CrowdUpdatePlainDetour(benchmark::State& state) {
     }
   }
   dtFreeCrowd(crowd);
+  benchmark::DoNotOptimize(sink);
   state.counters["per_agent"] = benchmark::Counter(
       static_cast<double>(count) * static_cast<double>(state.iterations()),
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

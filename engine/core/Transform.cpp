@@ -10,6 +10,8 @@
 namespace engine {
 namespace {
 uint64_t changeCounter = 1;
+// Watched transforms changed since the last drain (each listed once: Transform::queued).
+std::vector<Transform*> movedWatched;
 
 std::vector<GameObject*>* SiblingRoots(const Transform* t) {
   Scene* scene = t->gameObject() ? t->gameObject()->scene() : nullptr;
@@ -19,13 +21,54 @@ std::vector<GameObject*>* SiblingRoots(const Transform* t) {
 
 Transform::Transform() = default;
 
+Transform::~Transform() {
+  // Its watcher hears of the destruction first and unwatches; the list must not keep it.
+  if (queued) std::erase(movedWatched, this);
+}
+
 // A dirty node has dirty descendants (a clean node's ancestors are clean), so marking
-// stops at a node that is already dirty.
+// stops at a node that is already dirty. Watched descendants are listed apart from that:
+// a dirty one may have been drained already and must be listed again.
 void Transform::MarkDirty() {
   version = ++changeCounter;
+  if (watchedBelow > 0) QueueWatched();
   if (dirty) return;
   dirty = true;
   for (Transform* child : children) child->MarkDirtyQuiet();
+}
+
+void Transform::QueueWatched() {
+  if (watchCount > 0 && !queued) {
+    queued = true;
+    movedWatched.push_back(this);
+  }
+  for (Transform* child : children)
+    if (child->watchedBelow > 0) child->QueueWatched();
+}
+
+void Transform::AddWatchedBelow(int delta) {
+  for (Transform* t = this; t; t = t->parentTransform) t->watchedBelow += delta;
+}
+
+void Transform::Watch() {
+  ++watchCount;
+  AddWatchedBelow(1);
+}
+
+void Transform::Unwatch() {
+  if (watchCount == 0) return;
+  --watchCount;
+  AddWatchedBelow(-1);
+  if (watchCount == 0 && queued) {
+    queued = false;
+    std::erase(movedWatched, this);
+  }
+}
+
+void Transform::DrainMovedWatched(std::vector<Transform*>& out) {
+  out.clear();
+  out.swap(movedWatched);
+  for (Transform* t : out) t->queued = false;
 }
 
 void Transform::MarkDirtyQuiet() {
@@ -225,10 +268,12 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 
   if (parentTransform) {
     std::erase(parentTransform->children, this);
+    if (watchedBelow > 0) parentTransform->AddWatchedBelow(-watchedBelow);
   } else if (auto* roots = SiblingRoots(this)) {
     std::erase(*roots, go);
   }
   parentTransform = newParent;
+  if (newParent && watchedBelow > 0) newParent->AddWatchedBelow(watchedBelow);
   if (newParent) {
     newParent->children.push_back(this);
     Scene* scene = newParent->gameObject()->scene();

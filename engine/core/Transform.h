@@ -17,6 +17,7 @@ enum class Space { World, Self };
 class Transform final : public Component {
  public:
   Transform();
+  ~Transform() override;
 
   // --- Local placement (relative to the parent).
   const Vector3& localPosition() const { return localPos; }
@@ -88,12 +89,24 @@ class Transform final : public Component {
     return v;
   }
 
+  // --- Motion watch, for the one system that mirrors many transforms (physics): a watched
+  // transform is listed once when it or an ancestor changes, until the list is drained, so
+  // that a step costs what moved rather than what exists. Watch/Unwatch are counted.
+  void Watch();
+  void Unwatch();
+  bool watched() const { return watchCount > 0; }
+  // Hands over the watched transforms changed since the last drain (swapped into `out`,
+  // whose old contents are dropped) and starts a new list.
+  static void DrainMovedWatched(std::vector<Transform*>& out);
+
  private:
   friend class GameObject;
   friend class Engine;
   void MarkDirty();
   void MarkDirtyQuiet();
   void UpdateWorld() const;
+  void QueueWatched();
+  void AddWatchedBelow(int delta);
 
   Vector3 localPos;
   Quaternion localRot = Quaternion::identity();
@@ -107,6 +120,9 @@ class Transform final : public Component {
   mutable Vector3 worldScale = Vector3::one();
   mutable Matrix4x4 worldMatrix = Matrix4x4::identity();
   uint64_t version = 1;
+  int watchCount = 0;    // Watch() calls on this transform
+  int watchedBelow = 0;  // watchCount summed over this transform and its descendants
+  bool queued = false;   // in the moved list since the last drain
 };
 
 }  // namespace engine

@@ -612,93 +612,137 @@ void NavSystem::UpdateAgents(float dt) {
 }
 
 // The crowd resolves contacts against six neighbours at 70 %, so a dense crossing still
-// overlaps; a few passes over every close pair (found once through a hashed grid) finish
-// the job, and each moved agent is kept on the mesh by its corridor.
+// overlaps; a few passes over every close pair finish the job, and each moved agent is kept
+// on the mesh by its corridor. Close pairs come from a hashed grid whose cells are as wide
+// as the pair distance, with agents sorted by cell: each pair is met once, looking at an
+// agent's own cell and four of its neighbours, in memory that is read in order.
 void NavSystem::SeparateAgents() {
   World& w = *impl;
   const int count = w.crowd->getAgentCount();
-  std::vector<int>& active = w.scratchActive;
-  std::vector<float>& xz = w.scratchPos;  // x, z, radius, y, half height per agent
-  active.clear();
-  xz.clear();
+  std::vector<SeparationBody>& bodies = w.scratchBodies;
+  bodies.clear();
   float maxRadius = 0;
   for (int i = 0; i < count; ++i) {
     const dtCrowdAgent* ag = w.crowd->getAgent(i);
     if (!ag->active || ag->state != DT_CROWDAGENT_STATE_WALKING) continue;
-    active.push_back(i);
-    xz.insert(xz.end(), {ag->npos[0], ag->npos[2], ag->params.radius, ag->npos[1], ag->params.height * 0.5f});
+    bodies.push_back({ag->npos[0], ag->npos[2], ag->params.radius, ag->npos[1], ag->params.height * 0.5f, 0, 0, i});
     maxRadius = std::max(maxRadius, ag->params.radius);
   }
-  const size_t n = active.size();
+  const size_t n = bodies.size();
   if (n < 2) return;
 
-  // Pairs that are close now or may touch after the passes move them a little.
-  const float cell = std::max(0.1f, maxRadius * 2.5f);
+  // Pairs closer than 1.5 times touching: close now, or may touch after the passes move
+  // them a little. A cell is that wide for the largest agents.
+  const float cell = std::max(0.1f, maxRadius * 3.0f);
+  const float inv = 1.0f / cell;
   size_t buckets = 1;
   while (buckets < n * 2) buckets <<= 1;
-  std::vector<int>& head = w.scratchHead;
-  std::vector<int>& next = w.scratchNext;
-  std::vector<int>& cells = w.scratchCells;
-  head.assign(buckets, -1);
-  next.assign(n, -1);
-  cells.resize(n * 2);
-  auto key = [&](int cx, int cz) {
+  auto key = [buckets](int cx, int cz) {
     return (static_cast<size_t>(cx) * 73856093u ^ static_cast<size_t>(cz) * 19349663u) & (buckets - 1);
   };
+  std::vector<int>& start = w.scratchStart;  // first sorted agent of each bucket
+  std::vector<int>& order = w.scratchOrder;  // sorted position -> index in `bodies`
+  std::vector<size_t>& bucketOf = w.scratchBucket;
+  start.assign(buckets + 1, 0);
+  bucketOf.resize(n);
   for (size_t k = 0; k < n; ++k) {
-    cells[k * 2] = static_cast<int>(std::floor(xz[k * 5] / cell));
-    cells[k * 2 + 1] = static_cast<int>(std::floor(xz[k * 5 + 1] / cell));
-    const size_t b = key(cells[k * 2], cells[k * 2 + 1]);
-    next[k] = head[b];
-    head[b] = static_cast<int>(k);
+    SeparationBody& b = bodies[k];
+    b.cx = static_cast<int>(std::floor(b.x * inv));
+    b.cz = static_cast<int>(std::floor(b.z * inv));
+    bucketOf[k] = key(b.cx, b.cz);
+    ++start[bucketOf[k] + 1];
   }
-  std::vector<std::pair<int, int>>& pairs = w.scratchPairs;
-  pairs.clear();
-  for (size_t k = 0; k < n; ++k)
-    for (int dx = -1; dx <= 1; ++dx)
-      for (int dz = -1; dz <= 1; ++dz)
-        for (int m = head[key(cells[k * 2] + dx, cells[k * 2 + 1] + dz)]; m >= 0; m = next[m]) {
-          if (static_cast<size_t>(m) <= k) continue;
-          const float* a = &xz[k * 5];
-          const float* b = &xz[m * 5];
-          if (std::fabs(a[3] - b[3]) > a[4] + b[4]) continue;
-          const float ddx = a[0] - b[0], ddz = a[1] - b[1];
-          const float near = (a[2] + b[2]) * 1.5f;
-          if (ddx * ddx + ddz * ddz < near * near) pairs.emplace_back(static_cast<int>(k), m);
-        }
-  if (pairs.empty()) return;
+  for (size_t b = 0; b < buckets; ++b) start[b + 1] += start[b];
+  order.resize(n);
+  {
+    std::vector<int>& fill = w.scratchFill;
+    fill.assign(start.begin(), start.end() - 1);
+    for (size_t k = 0; k < n; ++k) order[static_cast<size_t>(fill[bucketOf[k]]++)] = static_cast<int>(k);
+  }
+  // Sorted copies: the pair search and the passes read these in order.
+  std::vector<SeparationBody>& sorted = w.scratchSorted;
+  sorted.resize(n);
+  for (size_t s = 0; s < n; ++s) sorted[s] = bodies[static_cast<size_t>(order[s])];
 
-  std::vector<bool> moved(n, false);
+  std::vector<SeparationPair>& pairs = w.scratchPairs;
+  size_t np = 0;
+  static constexpr int kForward[4][2] = {{1, -1}, {1, 0}, {1, 1}, {0, 1}};
+  for (size_t s = 0; s < n; ++s) {
+    const SeparationBody& a = sorted[s];
+    // Its own cell's bucket from the next agent on, then four neighbouring cells' buckets;
+    // other cells hashed into the same buckets are skipped.
+    int from[5], to[5], cx[5], cz[5];
+    const size_t own = key(a.cx, a.cz);
+    from[0] = static_cast<int>(s) + 1, to[0] = start[own + 1], cx[0] = a.cx, cz[0] = a.cz;
+    size_t most = static_cast<size_t>(std::max(0, to[0] - from[0]));
+    for (int f = 0; f < 4; ++f) {
+      cx[f + 1] = a.cx + kForward[f][0];
+      cz[f + 1] = a.cz + kForward[f][1];
+      const size_t b = key(cx[f + 1], cz[f + 1]);
+      from[f + 1] = start[b], to[f + 1] = start[b + 1];
+      most += static_cast<size_t>(to[f + 1] - from[f + 1]);
+    }
+    if (pairs.size() < np + most) pairs.resize(std::max(pairs.size() * 2, np + most + 64));
+    SeparationPair* out = pairs.data();
+    for (int c = 0; c < 5; ++c)
+      for (int t = from[c]; t < to[c]; ++t) {
+        const SeparationBody& b = sorted[static_cast<size_t>(t)];
+        if (b.cx != cx[c] || b.cz != cz[c]) continue;
+        const float ddx = a.x - b.x, ddz = a.z - b.z;
+        const float near = (a.r + b.r) * 1.5f;
+        // Stored in any case and kept only when close: no branch on the distance, whose
+        // outcome cannot be guessed.
+        const bool close = (std::fabs(a.y - b.y) <= a.hh + b.hh) & (ddx * ddx + ddz * ddz < near * near);
+        out[np] = {static_cast<int>(s), t, (a.r + b.r) * 1.02f, ((a.crowd + b.crowd) & 1) != 0};
+        np += close ? 1 : 0;
+      }
+  }
+  if (np == 0) return;
+
+  // Found pairs come grouped by agent, and each push waits for the one before on the same
+  // agent; taking them from four stretches of the list in turn lets four run at once.
+  std::vector<SeparationPair>& passOrder = w.scratchPassOrder;
+  passOrder.resize(np);
+  {
+    const size_t quarter = (np + 3) / 4;
+    size_t o = 0;
+    for (size_t q = 0; q < quarter; ++q)
+      for (size_t k = q; k < np; k += quarter) passOrder[o++] = pairs[k];
+  }
+  std::vector<uint8_t>& moved = w.scratchMoved;
+  moved.assign(n, 0);
   for (int iter = 0; iter < 4; ++iter) {
     bool any = false;
-    for (const auto& [k, m] : pairs) {
-      float* a = &xz[k * 5];
-      float* b = &xz[m * 5];
-      const float ddx = a[0] - b[0], ddz = a[1] - b[1];
-      // A thin skin beyond touching, so that the passes settle clear of contact.
-      const float reach = (a[2] + b[2]) * 1.02f;
+    for (size_t p = 0; p < np; ++p) {
+      const SeparationPair& pr = passOrder[p];
+      SeparationBody& a = sorted[static_cast<size_t>(pr.a)];
+      SeparationBody& b = sorted[static_cast<size_t>(pr.b)];
+      const float ddx = a.x - b.x, ddz = a.z - b.z;
+      // A thin skin beyond touching (pr.reach), so that the passes settle clear of contact.
       const float d2 = ddx * ddx + ddz * ddz;
-      if (d2 >= reach * reach) continue;
+      const bool touching = d2 < pr.reach * pr.reach;
       const float d = std::sqrt(d2);
-      // Coincident agents part along a direction picked from their indices.
-      const bool odd = ((active[k] + active[m]) & 1) != 0;
-      const float nx = d > 1e-4f ? ddx / d : (odd ? 1.0f : 0.0f);
-      const float nz = d > 1e-4f ? ddz / d : (odd ? 0.0f : 1.0f);
+      // Coincident agents part along a direction picked from their crowd indices.
+      const bool apart = d > 1e-4f;
+      const float invD = apart ? 1.0f / d : 0.0f;
+      const float nx = apart ? ddx * invD : (pr.odd ? 1.0f : 0.0f);
+      const float nz = apart ? ddz * invD : (pr.odd ? 0.0f : 1.0f);
       // Applied at once (Gauss-Seidel): a packed crowd settles in a few passes.
-      const float half = (reach - d) * 0.5f;
-      a[0] += nx * half;
-      a[1] += nz * half;
-      b[0] -= nx * half;
-      b[1] -= nz * half;
-      moved[k] = moved[m] = true;
-      any = true;
+      const float half = touching ? (pr.reach - d) * 0.5f : 0.0f;
+      a.x += nx * half;
+      a.z += nz * half;
+      b.x -= nx * half;
+      b.z -= nz * half;
+      moved[static_cast<size_t>(pr.a)] |= touching;
+      moved[static_cast<size_t>(pr.b)] |= touching;
+      any |= touching;
     }
     if (!any) break;
   }
-  for (size_t k = 0; k < n; ++k) {
-    if (!moved[k]) continue;
-    dtCrowdAgent* ag = w.crowd->getEditableAgent(active[k]);
-    const float target[3] = {xz[k * 5], ag->npos[1], xz[k * 5 + 1]};
+  for (size_t s = 0; s < n; ++s) {
+    if (!moved[s]) continue;
+    dtCrowdAgent* ag = w.crowd->getEditableAgent(sorted[s].crowd);
+    const float target[3] = {sorted[s].x, ag->npos[1], sorted[s].z};
     ag->corridor.movePosition(target, w.query, w.crowd->getFilter(ag->params.queryFilterType));
     dtVcopy(ag->npos, ag->corridor.getPos());
   }
@@ -706,7 +750,10 @@ void NavSystem::SeparateAgents() {
 
 void NavSystem::AfterCrowdStep(float dt) {
   World& w = *impl;
-  for (NavMeshAgent* a : std::vector<NavMeshAgent*>(w.agents)) {
+  // A copy (kept between frames): agents may come and go while this runs.
+  std::vector<NavMeshAgent*>& agents = w.scratchAgents;
+  agents.assign(w.agents.begin(), w.agents.end());
+  for (NavMeshAgent* a : agents) {
     if (a->crowdIndex < 0) continue;
     const dtCrowdAgent* ag = w.crowd->getAgent(a->crowdIndex);
     const Vector3 pos = FromDt(ag->npos);
@@ -768,7 +815,9 @@ void NavSystem::AfterCrowdStep(float dt) {
     if (a->writeRotation) {
       const Vector3 flat{ag->vel[0], 0, ag->vel[2]};
       if (flat.sqrMagnitude() > 0.01f) {
-        rot = Quaternion::RotateTowards(t->rotation(), Quaternion::LookRotation(flat), a->angularSpeed() * dt);
+        // A root's rotation is its local one: no world matrix is rebuilt to read it.
+        const Quaternion current = t->parent() ? t->rotation() : t->localRotation();
+        rot = Quaternion::RotateTowards(current, Quaternion::LookRotation(flat), a->angularSpeed() * dt);
         turn = true;
       }
     }

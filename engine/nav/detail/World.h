@@ -38,6 +38,19 @@ struct BakedObstacle {
   uint64_t version = 0;
 };
 
+// One agent as the separation pass sees it.
+struct SeparationBody {
+  float x, z, r;  // position on the ground and radius
+  float y, hh;    // height of the position and half the agent's height
+  int cx, cz;     // grid cell
+  int crowd;      // index in the crowd
+};
+struct SeparationPair {
+  int a, b;     // in the pass's sorted order
+  float reach;  // distance kept between them
+  bool odd;     // which way they part when they coincide
+};
+
 struct World {
   World();
   ~World();
@@ -57,11 +70,14 @@ struct World {
   std::vector<BakedLink> links;             // by user id
   std::vector<BakedObstacle> obstacles;
   std::vector<NavMeshAgent*> agents;
+  std::vector<NavMeshAgent*> scratchAgents;  // AfterCrowdStep's copy of `agents`
 
   // Reused by the agent separation pass.
-  std::vector<int> scratchActive, scratchHead, scratchNext, scratchCells;
-  std::vector<float> scratchPos;
-  std::vector<std::pair<int, int>> scratchPairs;
+  std::vector<int> scratchStart, scratchOrder, scratchFill;
+  std::vector<size_t> scratchBucket;
+  std::vector<SeparationBody> scratchBodies, scratchSorted;
+  std::vector<SeparationPair> scratchPairs, scratchPassOrder;
+  std::vector<uint8_t> scratchMoved;
 
   // Crowd filter slots by area mask (slot 0: all areas).
   std::vector<int> filterMasks;

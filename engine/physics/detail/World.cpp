@@ -109,6 +109,7 @@ World::World() {
 }
 
 World::~World() {
+  for (auto& e : colliders) const_cast<Transform*>(e->transform)->Unwatch();
   for (auto& b : bodies)
     if (b->inWorld) dynamicsWorld->removeRigidBody(b->body.get());
   for (auto& e : colliders)
@@ -137,6 +138,8 @@ void World::AddCollider(Collider* collider) {
   e->owner = collider->gameObject();
   e->index = colliders.size();
   watch.push_back({e->transform, 0});
+  const_cast<Transform*>(e->transform)->Watch();
+  byTransform[e->transform].push_back(e.get());
   collider->entry = e.get();
   colliderIndex[collider] = e.get();
   colliders.push_back(std::move(e));
@@ -167,6 +170,11 @@ void World::RemoveCollider(Collider* collider, bool sendExits) {
   Detach(*e);
   collider->entry = nullptr;
   colliderIndex.erase(collider);
+  const_cast<Transform*>(e->transform)->Unwatch();
+  if (auto it = byTransform.find(e->transform); it != byTransform.end()) {
+    std::erase(it->second, e);
+    if (it->second.empty()) byTransform.erase(it);
+  }
   size_t index = e->index;
   if (index + 1 != colliders.size()) {
     std::swap(colliders[index], colliders.back());
@@ -500,8 +508,23 @@ void World::Sync(bool transforms) {
   // Colliders first: they decide which body each belongs to.
   // A layer change without a move is noticed by a sweep over a few colliders per pass
   // (queries read layers live; only contact filtering waits for it).
+  // Only colliders whose transforms (or their parents) changed can have moved: the core
+  // lists them, so a step does not look at every static collider.
   const size_t sweepEnd = layerSweep + 4;
-  for (size_t i = 0; i < colliders.size(); ++i) {
+  Transform::DrainMovedWatched(movedTransforms);
+  visit.clear();
+  if (structureDirtyNow) {
+    for (size_t i = 0; i < colliders.size(); ++i) visit.push_back(i);
+  } else {
+    for (const Transform* t : movedTransforms)
+      if (auto it = byTransform.find(t); it != byTransform.end())
+        for (const ColliderEntry* e : it->second) visit.push_back(e->index);
+    for (size_t i = layerSweep; i < sweepEnd && i < colliders.size(); ++i) visit.push_back(i);
+    // In index order, as a pass over all of them would go.
+    std::sort(visit.begin(), visit.end());
+    visit.erase(std::unique(visit.begin(), visit.end()), visit.end());
+  }
+  for (size_t i : visit) {
     uint64_t version = watch[i].transform->changeVersion();
     bool moved = version != watch[i].seen;
     bool swept = i >= layerSweep && i < sweepEnd;
@@ -731,36 +754,47 @@ void World::CollectTriggerPairs() {
   std::sort(found.begin(), found.end());
   found.erase(std::unique(found.begin(), found.end()), found.end());
 
-  struct Event {
-    TriggerHook hook;
-    PairKey key;
-    Ref<Collider> a, b;
-  };
-  std::vector<Event> events;
-  for (const PairKey& key : found) {
-    auto it = pairs.find(key);
-    if (it != pairs.end()) {
-      events.push_back({TriggerHook::Stay, key, it->second.a, it->second.b});
+  // Both lists are sorted: one merge tells entered, staying and ended contacts.
+  std::vector<TriggerEvent> events;
+  events.swap(triggerEvents);  // a hook that steps again gets fresh scratch
+  events.clear();
+  nextPairs.clear();
+  size_t i = 0, j = 0;
+  while (i < found.size() || j < pairs.size()) {
+    if (j == pairs.size() || (i < found.size() && found[i] < pairs[j].first)) {
+      PairState state{Ref<Collider>(found[i].first), Ref<Collider>(found[i].second)};
+      nextPairs.emplace_back(found[i], std::move(state));
+      events.push_back({TriggerHook::Enter, found[i], {}});
+      ++i;
+    } else if (i == found.size() || pairs[j].first < found[i]) {
+      endedPairs.push_back(std::move(pairs[j]));
+      ++j;
     } else {
-      PairState state{Ref<Collider>(key.first), Ref<Collider>(key.second)};
-      pairs.emplace(key, state);
-      events.push_back({TriggerHook::Enter, key, state.a, state.b});
+      nextPairs.push_back(std::move(pairs[j]));
+      events.push_back({TriggerHook::Stay, found[i], {}});
+      ++i;
+      ++j;
     }
   }
-  for (auto it = pairs.begin(); it != pairs.end();) {
-    if (!std::binary_search(found.begin(), found.end(), it->first)) {
-      events.push_back({TriggerHook::Exit, it->first, it->second.a, it->second.b});
-      it = pairs.erase(it);
-    } else {
-      ++it;
-    }
-  }
-  for (const Event& ev : events) {
-    if (!ev.a.alive() || !ev.b.alive()) continue;
+  pairs.swap(nextPairs);
+  nextPairs.clear();
+  // Enters and stays in key order, then exits.
+  for (auto& [key, state] : endedPairs) events.push_back({TriggerHook::Exit, key, std::move(state)});
+  endedPairs.clear();
+  for (TriggerEvent& ev : events) {
     // A hook earlier in the list may have ended this contact (disabled a collider).
-    if (ev.hook != TriggerHook::Exit && pairs.find(ev.key) == pairs.end()) continue;
-    DeliverPair(ev.hook, ev.a.get(), ev.b.get());
+    const PairState* state = ev.hook == TriggerHook::Exit ? &ev.exited : FindPair(ev.key);
+    if (!state || !state->a.alive() || !state->b.alive()) continue;
+    DeliverPair(ev.hook, state->a.get(), state->b.get());
   }
+  events.clear();
+  if (triggerEvents.empty()) triggerEvents.swap(events);
+}
+
+const World::PairState* World::FindPair(const PairKey& key) const {
+  auto it = std::lower_bound(pairs.begin(), pairs.end(), key,
+                             [](const auto& p, const PairKey& k) { return p.first < k; });
+  return it != pairs.end() && it->first == key ? &it->second : nullptr;
 }
 
 void World::DeliverPair(TriggerHook hook, Collider* a, Collider* b) {

@@ -6,7 +6,6 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -172,12 +171,26 @@ class World {
   };
   std::vector<Watch> watch;
   uint64_t& Seen(const ColliderEntry& e) { return watch[e.index].seen; }
+  // Colliders by transform, for the transforms Transform::DrainMovedWatched reports.
+  std::unordered_map<const Transform*, std::vector<ColliderEntry*>> byTransform;
+  std::vector<Transform*> movedTransforms;  // scratch of Sync
+  std::vector<size_t> visit;      // scratch of Sync: collider indices to look at
   size_t layerSweep = 0;  // next collider whose layer the step looks at
   std::vector<std::unique_ptr<BodyEntry>> bodies;
   std::unordered_map<const Collider*, ColliderEntry*> colliderIndex;
   std::unordered_map<const Rigidbody*, BodyEntry*> bodyIndex;
-  std::map<PairKey, PairState> pairs;
-  std::vector<PairKey> found;  // scratch of CollectTriggerPairs
+  // Trigger contacts of the last step, sorted by key (a flat map: a few live at a time).
+  std::vector<std::pair<PairKey, PairState>> pairs;
+  struct TriggerEvent {
+    TriggerHook hook;
+    PairKey key;
+    PairState exited;  // the handles of an ended contact (no longer in `pairs`)
+  };
+  // Scratch of CollectTriggerPairs, kept so that a step does not allocate.
+  std::vector<PairKey> found;
+  std::vector<std::pair<PairKey, PairState>> nextPairs, endedPairs;
+  std::vector<TriggerEvent> triggerEvents;
+  const PairState* FindPair(const PairKey& key) const;
   uint64_t matrixVersion = 0;
   float lastStep = 0.02f;
   bool structureDirty = false;

@@ -340,6 +340,98 @@ TEST_F(PhysicsTest, ReparentedColliderFollowsItsNewParent) {
   EXPECT_EQ(hit.transform, piece->transform());
 }
 
+// The step looks only at colliders the core reports as moved, directly or through any
+// ancestor, however many levels up.
+TEST_F(PhysicsTest, ColliderDeepInAHierarchyFollowsEveryAncestorMove) {
+  GameObject* top = GameObject::Create("Top");
+  GameObject* mid = GameObject::Create("Mid");
+  mid->transform()->SetParent(top->transform());
+  GameObject* piece = Box("Piece", {0, 0, 0}, {1, 1, 1});
+  piece->transform()->SetParent(mid->transform());
+  engine.RunFrames(1);
+
+  RaycastHit hit;
+  // Each row: which node moves (0 top, 1 mid) and to where (local); then where the piece is.
+  struct Move {
+    int node;
+    Vector3 local;
+    Vector3 expected;
+  };
+  const Move moves[] = {
+      {1, {3, 0, 0}, {3, 0, 0}},
+      {0, {0, 0, 5}, {3, 0, 5}},
+      {1, {6, 0, 0}, {6, 0, 5}},
+      {0, {0, 0, -5}, {6, 0, -5}},
+  };
+  for (const Move& m : moves) {
+    (m.node == 0 ? top : mid)->transform()->SetLocalPosition(m.local);
+    engine.RunFrames(1);
+    ASSERT_TRUE(Physics::Raycast(m.expected + Vector3(0, 5, 0), {0, -1, 0}, hit, 10))
+        << "piece not at " << m.expected.x << ", " << m.expected.z;
+    EXPECT_EQ(hit.transform, piece->transform());
+  }
+  // Two moves before a step count once and end where the last put it.
+  top->transform()->SetLocalPosition({0, 0, 10});
+  mid->transform()->SetLocalPosition({1, 0, 0});
+  engine.RunFrames(1);
+  EXPECT_TRUE(Physics::Raycast({1, 5, 10}, {0, -1, 0}, hit, 10));
+  EXPECT_FALSE(Physics::Raycast({6, 5, -5}, {0, -1, 0}, hit, 10));
+}
+
+// The core's list of moved watched transforms, which the step above relies on.
+TEST(TransformWatch, ListsWatchedTransformsMovedDirectlyOrThroughAncestors) {
+  Engine engine;
+  GameObject* top = GameObject::Create("Top");
+  GameObject* mid = GameObject::Create("Mid");
+  GameObject* leaf = GameObject::Create("Leaf");
+  GameObject* other = GameObject::Create("Other");
+  mid->transform()->SetParent(top->transform());
+  leaf->transform()->SetParent(mid->transform());
+  std::vector<Transform*> moved;
+  Transform::DrainMovedWatched(moved);
+  Transform* watched = leaf->transform();
+  watched->Watch();
+  auto drained = [&] {
+    Transform::DrainMovedWatched(moved);
+    return moved;
+  };
+
+  EXPECT_TRUE(drained().empty());
+  other->transform()->SetPosition({1, 0, 0});
+  EXPECT_TRUE(drained().empty()) << "unrelated moves are not listed";
+  watched->SetPosition({1, 0, 0});
+  watched->SetRotation(Quaternion::Euler(0, 30, 0));
+  EXPECT_EQ(drained(), std::vector<Transform*>{watched}) << "listed once per drain";
+  mid->transform()->SetPosition({0, 1, 0});  // mid and leaf dirty, nobody reads them
+  EXPECT_EQ(drained(), std::vector<Transform*>{watched});
+  top->transform()->SetPosition({0, 2, 0});  // dirty marking stops at mid
+  EXPECT_EQ(drained(), std::vector<Transform*>{watched});
+
+  // Moved to another parent: the old one no longer carries it, the new one does.
+  leaf->transform()->SetParent(other->transform());
+  EXPECT_EQ(drained(), std::vector<Transform*>{watched});
+  top->transform()->SetPosition({0, 3, 0});
+  EXPECT_TRUE(drained().empty());
+  other->transform()->SetPosition({0, 4, 0});
+  EXPECT_EQ(drained(), std::vector<Transform*>{watched});
+
+  // Watches are counted; the last Unwatch takes it off the list at once.
+  watched->Watch();
+  watched->Unwatch();
+  other->transform()->SetPosition({0, 5, 0});
+  watched->Unwatch();
+  EXPECT_FALSE(watched->watched());
+  EXPECT_TRUE(drained().empty());
+  other->transform()->SetPosition({0, 6, 0});
+  EXPECT_TRUE(drained().empty());
+
+  // A listed transform that is destroyed leaves the list.
+  watched->Watch();
+  watched->SetPosition({2, 0, 0});
+  DestroyImmediate(leaf);
+  EXPECT_TRUE(drained().empty());
+}
+
 TEST_F(PhysicsTest, IgnoredLayerPairsDoNotTouch) {
   Physics::IgnoreLayerCollision(8, 9);
   GameObject* ground = Ground();
