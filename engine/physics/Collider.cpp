@@ -24,6 +24,11 @@ void Collider::SetIsTrigger(bool value) {
   ShapeChanged();
 }
 
+void Collider::SetFriction(float value) {
+  surfaceFriction = value < 0 ? 0 : value;
+  ShapeChanged();
+}
+
 void Collider::SetCenter(const Vector3& value) {
   shapeCenter = value;
   ShapeChanged();
@@ -96,6 +101,7 @@ ColliderGeometry BoxCollider::Geometry() const {
 
 void BoxCollider::Reflect(FieldVisitor& v) {
   v("isTrigger", trigger);
+  v("friction", surfaceFriction);
   v("center", shapeCenter);
   v("size", boxSize);
   if (v.IsReading()) ShapeChanged();
@@ -122,6 +128,7 @@ ColliderGeometry SphereCollider::Geometry() const {
 
 void SphereCollider::Reflect(FieldVisitor& v) {
   v("isTrigger", trigger);
+  v("friction", surfaceFriction);
   v("center", shapeCenter);
   v("radius", sphereRadius);
   if (v.IsReading()) ShapeChanged();
@@ -161,6 +168,7 @@ ColliderGeometry CapsuleCollider::Geometry() const {
 
 void CapsuleCollider::Reflect(FieldVisitor& v) {
   v("isTrigger", trigger);
+  v("friction", surfaceFriction);
   v("center", shapeCenter);
   v("radius", capsuleRadius);
   v("height", capsuleHeight);

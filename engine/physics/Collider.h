@@ -52,6 +52,11 @@ class Collider : public Component {
   const Vector3& center() const { return shapeCenter; }
   void SetCenter(const Vector3& value);
 
+  // Friction of a contact is the geometric mean of both sides' values (0.6 and 0.6 give 0.6;
+  // 0 on either side gives none). A body takes the lowest of its solid colliders.
+  float friction() const { return surfaceFriction; }
+  void SetFriction(float value);
+
   // World-space box around the shape, from the current transform.
   Bounds bounds() const;
 
@@ -66,6 +71,7 @@ class Collider : public Component {
 
   bool trigger = false;
   Vector3 shapeCenter;
+  float surfaceFriction = 0.6f;
 
  private:
   friend class PhysicsSystem;

@@ -32,6 +32,7 @@ ColliderGeometry MeshCollider::Geometry() const {
 
 void MeshCollider::Reflect(FieldVisitor& v) {
   v("isTrigger", trigger);
+  v("friction", surfaceFriction);
   v("convex", isConvex);
   v("center", shapeCenter);
   v("mesh", meshName);

@@ -3,11 +3,26 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <iostream>
-#include <regex>
+#include <charconv>
 
 namespace game {
 
 std::string GameVersion() { return BP_VERSION; }
+
+namespace {
+// "720x1280": two numbers of 2 to 5 digits joined by 'x'.
+bool ParseSize(const std::string& text, int& width, int& height) {
+  size_t x = text.find('x');
+  if (x == std::string::npos) return false;
+  auto number = [](std::string_view part, int& out) {
+    if (part.size() < 2 || part.size() > 5) return false;
+    auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), out);
+    return error == std::errc() && end == part.data() + part.size();
+  };
+  std::string_view view(text);
+  return number(view.substr(0, x), width) && number(view.substr(x + 1), height);
+}
+}  // namespace
 
 ParseResult ParseGameOptions(int argc, const char* const* argv) {
   ParseResult result;
@@ -30,11 +45,10 @@ ParseResult ParseGameOptions(int argc, const char* const* argv) {
   try {
     app.parse(argc, argv);
     if (!window.empty()) {
-      static const std::regex form(R"((\d{2,5})x(\d{2,5}))");
-      std::smatch m;
-      if (!std::regex_match(window, m, form)) throw CLI::ValidationError("--window", "expected WIDTHxHEIGHT, e.g. 720x1280");
-      o.windowWidth = std::stoi(m[1]);
-      o.windowHeight = std::stoi(m[2]);
+      int width = 0, height = 0;
+      if (!ParseSize(window, width, height)) throw CLI::ValidationError("--window", "expected WIDTHxHEIGHT, e.g. 720x1280");
+      o.windowWidth = width;
+      o.windowHeight = height;
     }
   } catch (const CLI::CallForHelp&) {
     std::cout << app.help();

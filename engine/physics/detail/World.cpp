@@ -20,7 +20,9 @@ Settings& GlobalSettings() {
 namespace {
 
 // Bullet multiplies the two frictions of a contact: 0.775 on both sides gives 0.6.
-constexpr float kFriction = 0.775f;
+// Bullet multiplies both sides' friction; storing the square root makes a contact's friction
+// the geometric mean of the two colliders' values.
+float BulletFriction(float friction) { return std::sqrt(friction < 0 ? 0.0f : friction); }
 constexpr float kMinExtent = 1e-4f;
 
 // Who may touch whom: dynamic bodies touch everything; triggers report overlaps with
@@ -333,7 +335,7 @@ void World::MakeOwnObject(ColliderEntry& e) {
   RemoveOwnObject(e);
   if (!e.valid) return;
   btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, e.shape.get(), btVector3(0, 0, 0));
-  info.m_friction = kFriction;
+  info.m_friction = BulletFriction(e.collider->friction());
   e.object = std::make_unique<btRigidBody>(info);
   btTransform pose = ShapePose(e.collider);
   e.object->setWorldTransform(pose);
@@ -464,7 +466,6 @@ void World::RebuildBody(BodyEntry& b) {
   if (mass > 0) shape->calculateLocalInertia(mass, inertia);
   if (!b.body) {
     btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
-    info.m_friction = kFriction;
     b.body = std::make_unique<btRigidBody>(info);
     b.body->setUserIndex(kBodyObject);
     b.body->setUserPointer(&b);
@@ -477,6 +478,12 @@ void World::RebuildBody(BodyEntry& b) {
     b.body->setMassProps(mass, inertia);
     b.body->updateInertiaTensor();
   }
+  float lowest = 0.6f;
+  for (size_t i = 0; i < b.solids.size(); ++i) {
+    float f = b.solids[i]->collider->friction();
+    lowest = i == 0 ? f : std::min(lowest, f);
+  }
+  b.body->setFriction(BulletFriction(lowest));
   b.compound = std::move(compound);
   int flags = b.body->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
   if (b.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;

@@ -154,6 +154,28 @@ TEST_F(PhysicsTest, KinematicPlatformCarriesBoxByFriction) {
   EXPECT_NEAR(platform->GetComponent<Rigidbody>()->velocity().x, 1.0f, 0.05f) << "velocity from the motion";
 }
 
+TEST_F(PhysicsTest, FrictionIsTheMeanOfBothSidesAndZeroLetsABodySlide) {
+  Ground();
+  struct Case {
+    float friction;
+    bool slows;
+  };
+  for (Case c : {Case{0.6f, true}, Case{0.0f, false}}) {
+    GameObject* slider = Box("Slider", {0, 0.5f, 0}, {1, 1, 1});
+    slider->GetComponent<BoxCollider>()->SetFriction(c.friction);
+    auto* rb = slider->AddComponent<Rigidbody>();
+    rb->SetConstraints(kFreezeRotation);
+    engine.RunFrames(5);
+    rb->SetVelocity({4, 0, 0});
+    engine.RunFrames(25);  // half a second of sliding
+    if (c.slows)
+      EXPECT_LT(rb->velocity().x, 2.0f) << "friction " << c.friction;
+    else
+      EXPECT_NEAR(rb->velocity().x, 4.0f, 0.05f) << "friction " << c.friction;
+    DestroyImmediate(slider);
+  }
+}
+
 // Drives its body as the rider does: its own velocity every step, no engine gravity.
 class PressDown : public Component {
  public:
