@@ -1,0 +1,7 @@
+#include "game/rider/AnimationEventTrigger.h"
+
+namespace game {
+
+ENGINE_REGISTER_COMPONENT(AnimationEventTrigger)
+
+}  // namespace game

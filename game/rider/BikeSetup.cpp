@@ -1,0 +1,7 @@
+#include "game/rider/BikeSetup.h"
+
+namespace game {
+
+ENGINE_REGISTER_COMPONENT(BikeSetup)
+
+}  // namespace game

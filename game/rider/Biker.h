@@ -1,0 +1,178 @@
+// Biker: the player's rider. Turns the movement stick into a heading and a forward speed,
+// keeps its own vertical velocity (gravity, jumps, jetpack), finds the ground with a capsule
+// cast, follows slopes, stops at walls, dies and revives, and raises the events the
+// screens, boosters and level objects listen to.
+//
+// The body: a Rigidbody (no engine gravity, rotation frozen) whose velocity is set every
+// physics step, and a capsule lying along the local forward axis (`horizontalCollider`)
+// from which every probe point is derived. The object carries the tag "Player".
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Event.h"
+#include "engine/core/Object.h"
+#include "engine/core/Reflect.h"
+#include "engine/core/Routine.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/TextMesh.h"
+#include "game/rider/CharacterSoundConfigB.h"
+#include "game/rider/PlayerMoveConfigsB.h"
+#include "orvextension/Caller.h"
+
+namespace OrvExtension::Audio {
+class AudioItem;
+}
+
+namespace game {
+
+class BikerGraphic;
+class CameraRotator;
+
+class Biker : public engine::Component {
+ public:
+  ENGINE_COMPONENT(Biker)
+  void Reflect(engine::FieldVisitor& v) override;
+
+  // --- Events (static, multicast).
+  static inline engine::Event<bool> OnToggleFly;
+  static inline engine::Event<float> OnUpdateHeight;
+  static inline engine::Event<> OnMove;
+  static inline engine::Event<> OnDead;  // a hard landing; it does not kill
+  static inline engine::Event<> OnRevive;
+  static inline engine::Event<> OnResetPosition;
+
+  // --- Editor references.
+  std::shared_ptr<PlayerMoveConfigsB> moveConfigs;
+  std::shared_ptr<CharacterSoundConfigB> soundConfigs;
+  engine::Ref<engine::Camera> _mcamera;
+  engine::Ref<BikerGraphic> graphic;
+  engine::Ref<engine::GameObject> shield;
+  engine::Ref<CameraRotator> cameraRotator;
+  engine::Ref<engine::CapsuleCollider> horizontalCollider;
+  engine::Ref<engine::TextMesh> nameText;
+  OrvExtension::DelayCaller walkCaller, runCaller;  // carried
+
+  // --- State other parts read and write directly.
+  bool HighJumpOn = false;
+  bool DoubleJumpOn = false;
+  bool RecoilOn = false;
+  bool IsActivated = false;
+  bool IsAlive = true;
+  bool IsInvincible = false;
+  bool IsMoving = false;
+  bool IsJumping = false;
+  bool IsFlying = false;
+  bool HasFrontObstacle = false;
+  float AngleWeight = 0;
+  float SpeedPercent = 0;
+
+  // --- Derived.
+  float Deceleration() const;
+  float MaxSpeed() const;
+  float Gravity() const;
+  int maxJumpCount() const { return DoubleJumpOn ? 2 : 1; }
+  bool IsGrounded() const { return isGrounded || IsFlying; }
+  bool HasJumpBuffer() const;
+  engine::Vector3 Velocity() const { return charVelocity + envForce; }
+  BikerGraphic* Graphic() const { return graphic.get(); }
+  engine::Vector3 FrontCastPosition() const;
+  engine::Vector3 FrontSlopeCheckPosition() const;
+  engine::Vector3 BackSlopeCheckPosition() const;
+
+  // Read-outs of the private state (screens, boosters, tests).
+  float CurrentSpeed() const { return currentSpeed; }
+  int JumpCount() const { return jumpCount; }
+  float MaxSpeedBoost() const { return maxSpeedBoost; }
+  float MinVelY() const { return minVelY; }
+  float FlyVelocity() const { return flyVelocity; }
+  float LastTimeInGround() const { return lastTimeInGround; }
+  engine::Vector3 CharVelocity() const { return charVelocity; }
+  engine::Vector3 EnvForce() const { return envForce; }
+  // The pedalling loop is held paused (it is, or would be without a sound manager).
+  bool CyclingPaused() const { return cyclingPaused; }
+
+  // --- Operations.
+  void OnChangeMovementInput(engine::Vector2 input);
+  engine::Vector3 GetMoveDirection(engine::Vector2 input) const;
+  void NormalJump();
+  void Jump(float force);
+  void SupperJump(float force);
+  void SetPosition(engine::Transform* point, bool refocus);
+  void SetPosition(const engine::Vector3& position, const engine::Quaternion& rotation);
+  void StopMove() { charVelocity = engine::Vector3::zero(); }
+  void AddEnvForce(const engine::Vector3& value) { envForce += value; }
+  void AddSpeedBoost(float value) { maxSpeedBoost += value; }
+  void RemoveGravity() { charVelocity.y = 0; }
+  void Die(bool canRevive);
+  void Revive();
+  void ToggleShield(bool active);
+  void StartFly() { ToggleFly(true); }
+  void StopFly();
+  void ToggleFly(bool isFly);
+  void ReturnDefaultBike();
+  void UpdateName(const std::string& name);
+  void UpdateRotation(const engine::Quaternion& targetRotation);
+  // The physics step's work; jumps also call it at once.
+  void UpdateMovement();
+
+  // --- Hooks.
+  void Awake() override;
+  void OnEnable() override;
+  void Update() override;
+  void FixedUpdate() override { UpdateMovement(); }
+
+ private:
+  const PlayerMoveConfigsB& Config() const;
+  engine::Vector3 CapsuleLocalCenter() const;
+  float CapsuleRadius() const;
+  float CapsuleHeight() const;
+  engine::Transform* CapsuleTransform() const;
+
+  void UpdateBike();
+  void UpdateEnvForce();
+  void UpdateSpeedBoost();
+  void CheckFront();
+  void CheckFootStep();
+  void GroundCheck();
+  void GetActionInput();
+  void UpdateFlyVelocity();
+  void EnterGround();
+  engine::Vector3 RecalculateVelocity(engine::Vector3 velocity) const;
+  bool RaycastSlope(const engine::Vector3& startPosition, engine::RaycastHit& hit) const;
+  engine::Routine IEWaitLoadData();
+
+  // Calls into the visual rig and the sound manager, kept in one place.
+  void SetAnimatorAngle(float angle);
+  void SetAnimatorGroundWeight(float weight);
+  void SetGraphicMoveSpeed(float speed);
+  void SwitchAnimation(bool drive);
+  void GraphicStartCycling();
+  void PlaySFX(const std::shared_ptr<engine::AudioClip>& clip);
+  void SetCyclingPaused(bool paused);
+
+  int jumpCount = 0;
+  float flyVelocity = 0;
+  float targetFlyVelocity = 0;
+  float currentSpeed = 0;
+  float maxSpeedBoost = 0;
+  float lastTimeInGround = 0;
+  float minVelY = 0;
+  bool isGrounded = true;
+  engine::Ref<engine::Rigidbody> physicBody;
+  engine::Ref<OrvExtension::Audio::AudioItem> cyclingItem;
+  bool cyclingPaused = false;  // the loop starts playing
+  engine::Vector3 climbingPoint;  // carried
+  engine::Vector3 charVelocity;
+  engine::Vector3 envForce;
+  bool firstEnableDone = false;
+};
+
+}  // namespace game

@@ -1,0 +1,71 @@
+// A fresh settings store and data folder per test, so progress and analytics never leak
+// between tests or into the player's folder.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "api/logevent/FirebaseLogger.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/storage/DataFolder.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "engine/storage/SettingsStore.h"
+
+namespace game_data_test {
+
+struct SentEvent {
+  std::string name;
+  std::vector<API::LogEvent::Parameter> params;
+};
+
+class DataFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Log::SetConsoleEnabled(false);
+    folder = std::filesystem::temp_directory_path() /
+             ("game-data-" + std::to_string(getpid()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    engine::DataFolder::Set(folder);
+    ASSERT_TRUE(store.Open(folder / "settings.db"));
+    engine::PlayerPrefs::Use(&store);
+    eventSub = API::LogEvent::FirebaseLogger::OnEventSent.Add(
+        [this](const std::string& name, const std::vector<API::LogEvent::Parameter>& params) {
+          events.push_back({name, params});
+        });
+  }
+  void TearDown() override {
+    API::LogEvent::FirebaseLogger::OnEventSent.Remove(eventSub);
+    engine::PlayerPrefs::Use(nullptr);
+    store.Close();
+    engine::Resources::ClearCache();
+    engine::DataFolder::Set({});
+    std::filesystem::remove_all(folder);
+    engine::Log::SetConsoleEnabled(true);
+  }
+
+  std::vector<std::string> EventNames() const {
+    std::vector<std::string> names;
+    for (const auto& e : events) names.push_back(e.name);
+    return names;
+  }
+
+  std::filesystem::path folder;
+  engine::SettingsStore store;
+  std::vector<SentEvent> events;
+  engine::SubscriptionId eventSub = 0;
+};
+
+inline std::string Text(const API::LogEvent::Parameter& p) {
+  const auto* s = std::get_if<std::string>(&p.value);
+  return s ? *s : std::string("<number>");
+}
+
+}  // namespace game_data_test

@@ -1,0 +1,115 @@
+#!/usr/bin/env python3
+"""Writes the rider's test course scene (assets/scenes/TestCourse.json) and the rider template
+(assets/resources/Prefabs/Biker.json): flat ground, slopes of 5, 20 and 45 degrees, a wall, a
+ledge, a gap and a tower for hard landings. Run from anywhere; the output is committed."""
+import json, math, os, re
+
+REPO = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+def dumps(o):
+    t = json.dumps(o, indent=1)
+    # number arrays on one line
+    return re.sub(r"\[\s*([-0-9.,\s]+?)\s*\]", lambda m: "[" + ", ".join(x.strip() for x in m.group(1).split(",")) + "]", t)
+
+def box(name, pos, scale, mat="Materials/TitleBlock", layer=0, rot=None):
+    o = {"name": name, "layer": layer, "position": pos, "scale": scale,
+         "components": [{"type": "MeshFilter", "fields": {"meshName": "Cube"}},
+                        {"type": "MeshRenderer", "fields": {"materials": [mat]}},
+                        {"type": "BoxCollider", "fields": {}}]}
+    if rot: o["rotation"] = rot
+    return o
+def ramp(name, x, z0, angle, length, width=5):
+    h = length * math.tan(math.radians(angle))
+    return {"name": name, "position": [x, round(h / 2, 4), round(z0 + length / 2, 4)],
+            "scale": [width, round(h, 4), length],
+            "components": [{"type": "MeshFilter", "fields": {"meshName": "Ramp"}},
+                           {"type": "MeshRenderer", "fields": {"materials": ["Materials/TitleRamp"]}},
+                           {"type": "MeshCollider", "fields": {"mesh": "Ramp"}}]}
+def point(name, pos, yaw=0):
+    return {"name": name, "position": pos, "rotation": [0, yaw, 0]}
+
+def rider(scene):
+    # The capsule lies along +z; its bottom is 0.15 above the origin, so that on slopes up to
+    # about 25 degrees the rider counts as close to the surface and is carried along it.
+    p = (lambda s: "Biker/" + s) if scene else (lambda s: s)
+    fields = {"moveConfigs": "Datas/PlayerMoveConfigsB",
+              "graphic": {"path": p("Graphic")}, "shield": p("Shield"),
+              "horizontalCollider": {"path": "Biker" if scene else ""},
+              "nameText": {"path": p("Name")}}
+    if scene:
+        fields["_mcamera"] = {"path": "Main Camera"}
+        fields["cameraRotator"] = {"path": "CameraRig"}
+    return {"name": "Biker", "tag": "Player", "layer": 9, "position": [0, 0, -15] if scene else [0, 0, 0],
+            "components": [
+                {"type": "Rigidbody", "fields": {"mass": 70, "useGravity": False, "constraints": 112}},
+                {"type": "CapsuleCollider", "fields": {"center": [0, 0.55, 0], "radius": 0.4, "height": 1.6, "direction": 2}},
+                {"type": "Biker", "fields": fields}],
+            "children": [
+                {"name": "Graphic", "position": [0, 0.15, 0], "components": [{"type": "BikerGraphic"}, {"type": "BikeRotator", "fields": {"Axis": 2, "rotateSpeed": 6, "maxAngle": 18, "reverse": True, "dieAngle": 80}}]},
+                {"name": "Shield", "active": False, "position": [0, 0.95, 0], "scale": [2.4, 2.4, 2.4],
+                 "components": [{"type": "MeshFilter", "fields": {"meshName": "Sphere"}},
+                                {"type": "MeshRenderer", "fields": {"materials": ["Prefabs/BikerShieldMaterial"]}}]},
+                {"name": "Name", "position": [0, 2.45, 0],
+                 "components": [{"type": "TextMesh", "fields": {"text": "Player", "fontSize": 0.35, "billboard": True, "color": "#FFFFFF"}}]},
+                {"name": "FollowPoint", "position": [0, 1.65, 0]}]}
+
+objects = [
+  {"name": "Main Camera", "tag": "MainCamera", "position": [0, 4, -6], "rotation": [18, 0, 0],
+   "components": [{"type": "Camera", "fields": {"fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 400}},
+                  {"type": "CameraBrain"}]},
+  {"name": "Directional Light", "rotation": [50, -30, 0],
+   "components": [{"type": "Light", "fields": {"intensity": 1.1, "shadows": 2}}]},
+  {"name": "Managers", "components": [
+      {"type": "InputManagerB"},
+      {"type": "GameplayManagerB", "fields": {"player": {"path": "Biker", "type": "Biker"}}},
+      {"type": "DataManagerB"},
+      {"type": "TestCourseStartB", "fields": {"startPoint": "Start"}}]},
+  {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
+  # The stick wrapper before the rider: its frame update raises the stick first, so the
+  # rider's wall probe has the last word on the speed of that frame.
+  {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}],
+   "children": [
+     {"name": "StickArea", "components": [
+        {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [0.5, 0.5], "sizeDelta": [0, 0]}},
+        {"type": "Image", "fields": {"color": [1, 1, 1, 0]}},
+        {"type": "ControlPositionJoyStick"}]},
+     {"name": "TouchPanel", "components": [
+        {"type": "RectTransform", "fields": {"anchorMin": [0, 0.5], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
+        {"type": "Image", "fields": {"color": [1, 1, 1, 0]}},
+        {"type": "UITouchPanelB"}]}]},
+  rider(True),
+  {"name": "CameraRig", "position": [0, 1.5, -15],
+   "components": [{"type": "CameraRotator", "fields": {"followRoot": "Biker", "followPoint": "Biker/FollowPoint"}}]},
+  {"name": "VirtualCameras",
+   "components": [{"type": "VirtualCameraControllerB", "fields": {"cameras": [{"path": "VirtualCameras/ChaseCam"}]}}],
+   "children": [
+     {"name": "ChaseCam", "components": [
+        {"type": "VirtualCamera", "fields": {"priority": 10, "follow": "CameraRig", "lookAt": "CameraRig",
+                                             "body": {"cameraDistance": 7, "damping": [0.1, 0.4, 0.3]}}},
+        {"type": "CameraCollision", "fields": {"collideAgainst": 257, "ignoreTag": "Player"}}]}]},
+  box("Ground", [0, -0.5, 40], [90, 1, 130], "Materials/TitleGround"),
+  # Lanes along +z, one feature each, starting 10 m ahead of their start points.
+  ramp("Slope5", -30, 10, 5, 24),
+  ramp("Slope20", -20, 10, 20, 10),
+  ramp("Slope45", -10, 10, 45, 4),
+  box("Wall", [0, 2, 12], [6, 4, 1]),
+  box("Ledge", [10, 1, 15], [6, 2, 10]),
+  box("HighLedge", [20, 4, 13], [6, 8, 6]),
+  box("GapFrom", [30, 1, 15], [6, 2, 10]),
+  box("GapTo", [30, 1, 29], [6, 2, 10]),
+  point("Start", [0, 0, -15]),
+  point("Start_Flat", [40, 0, 0]),
+  point("Start_Slope5", [-30, 0, 5]),
+  point("Start_Slope20", [-20, 0, 5]),
+  point("Start_Slope45", [-10, 0, 5]),
+  point("Start_Wall", [0, 0, 5]),
+  point("Start_Ledge", [10, 2, 11]),
+  point("Start_HighLedge", [20, 8, 11]),
+  point("Start_Gap", [30, 2, 11]),
+]
+scene = {"objects": objects}
+open(os.path.join(REPO, "assets/scenes/TestCourse.json"), "w").write(
+    "// The rider's test course: flat ground, slopes of 5, 20 and 45 degrees, a wall, a ledge, a high\n"
+    "// ledge (hard landing) and a gap, each in its own lane with a start point 5 m before it; a free\n"
+    "// flat lane at x = 40 (Start_Flat), and the rider starts at Start, facing the lanes.\n"
+    + dumps(scene) + "\n")
+open(os.path.join(REPO, "assets/resources/Prefabs/Biker.json"), "w").write(dumps({"root": rider(False)}) + "\n")

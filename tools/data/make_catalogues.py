@@ -1,0 +1,141 @@
+#!/usr/bin/env python3
+"""Writes the shipped catalogues under assets/resources/Datas as JSON data assets.
+
+Run from anywhere: python3 tools/data/make_catalogues.py
+The output is committed; edit the tables here and run it again rather than editing the files.
+"""
+import json
+import os
+import shutil
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "resources", "Datas")
+LIST = "Datas/_List"
+
+
+def write(path, type_name, fields):
+    file = os.path.join(ROOT, os.path.relpath(path, "Datas") + ".json")
+    os.makedirs(os.path.dirname(file), exist_ok=True)
+    with open(file, "w") as out:
+        json.dump({"type": type_name, "fields": fields}, out, indent=2)
+        out.write("\n")
+    return path
+
+
+def base(id_, name, desc="", sort=0):
+    return {"ID": id_, "Name": name, "Description": desc, "Avatar": None, "SortPriority": sort}
+
+
+def feature(id_, name, desc, sort, unlocked=False, owned=False, to_unlock=(), to_own=()):
+    f = base(id_, name, desc, sort)
+    f.update({"DefaultUnlocked": unlocked, "DefaultOwned": owned,
+              "FeaturesToUnlock": list(to_unlock), "FeaturesToOwn": list(to_own)})
+    return f
+
+
+# --- Worlds: one scene each (the world's Name), one theme each.
+WORLDS = [
+    {"key": "Meadow", "name": "Meadow", "fog": [0.72, 0.84, 0.93, 1.0],
+     "sky": {"topColor": "#3C7BD6", "horizonColor": "#BFE0F5", "bottomColor": "#E8F1E0", "exponent": 0.6},
+     "ground": {"shader": 0, "baseColor": "#5E9C45"},
+     "stages": ["Green Start", "Hay Hills", "Windmill Run", "Creek Jumps", "Orchard Gate"]},
+    {"key": "Canyon", "name": "Canyon", "fog": [0.93, 0.70, 0.50, 1.0],
+     "sky": {"topColor": "#5A3C8C", "horizonColor": "#F2A65E", "bottomColor": "#F6D7A7", "exponent": 0.45},
+     "ground": {"shader": 0, "baseColor": "#B8703E"},
+     "stages": ["Dust Road", "Red Ledges", "Mesa Hop", "Dry Falls", "Sunset Arch"]},
+]
+
+SKINS = [  # id, name, description, price, unlock total, unlocked, owned
+    ("skin_rookie", "Rookie", "Fresh out of the garage.", 0, 0, True, True),
+    ("skin_racer", "Racer", "Stripes make you faster. Probably.", 300, 2, False, False),
+    ("skin_ninja", "Ninja", "Silent on every landing.", 600, 3, False, False),
+    ("skin_astro", "Astro", "Dressed for low gravity.", 900, 3, False, False),
+    ("skin_pirate", "Pirate", "Rides the dunes like waves.", 1200, 4, False, False),
+    ("skin_robot", "Robot", "Bolted to the saddle.", 1800, 5, False, False),
+]
+
+BIKES = [  # id, name, description, price, unlock total, unlocked, owned
+    ("bike_classic", "Classic", "A trusty steel frame.", 0, 0, True, True),
+    ("bike_bmx", "BMX", "Small wheels, big tricks.", 500, 3, False, False),
+    ("bike_mountain", "Mountain", "Fat tyres for rough ground.", 1000, 4, False, False),
+    ("bike_chopper", "Chopper", "Long fork, longer stares.", 1500, 5, False, False),
+    ("bike_racer", "Road Racer", "Thin tyres, pure speed.", 2500, 6, False, False),
+]
+
+BOOSTERS = [  # file, type, id, name, description, seconds, price
+    ("Shield", "ShieldBoosterB", "booster_shield", "Shield", "Survive one trap hit.", 10, 100),
+    ("HighJump", "HighJumpBoosterB", "booster_high_jump", "High Jump", "Jump much higher for a while.", 15, 50),
+    ("DoubleJump", "DoubleJumpBoosterB", "booster_double_jump", "Double Jump", "Jump again in mid-air.", 15, 80),
+    ("Recoil", "RecoilBooster", "booster_recoil", "Recoil", "Lighter gravity, floatier jumps.", 10, 60),
+    ("Jetpack", "FlyBooster", "booster_jetpack", "Jetpack", "Fly over anything in your way.", 8, 150),
+]
+
+# Invented rider handles: adjective + noun pairs, none of them a person's name.
+ADJECTIVES = ["Rapid", "Dusty", "Turbo", "Silent", "Lucky", "Crazy", "Mighty", "Sneaky", "Brave", "Fuzzy",
+              "Neon", "Rusty"]
+NOUNS = ["Fox", "Comet", "Pedal", "Badger", "Rocket", "Pixel", "Otter", "Spoke", "Falcon", "Biscuit"]
+NAMES = [a + n for a in ADJECTIVES for n in NOUNS]  # 120 names
+
+
+def main():
+    # Only the folders this tool writes: other records (the rider's tuning) live beside them.
+    for folder in ("_List", "Bikes", "Boosters", "Skins", "Stages", "Themes", "Vehicles", "Worlds"):
+        if os.path.isdir(os.path.join(ROOT, folder)):
+            shutil.rmtree(os.path.join(ROOT, folder))
+
+    world_paths = []
+    for w_index, w in enumerate(WORLDS):
+        key = w["key"]
+        sky = write(f"Datas/Themes/Materials/Sky{key}", "Material", dict(shader=3, **w["sky"]))
+        ground = write(f"Datas/Themes/Materials/Ground{key}", "Material", w["ground"])
+        theme = write(f"Datas/Themes/{key}", "ThemeConfigB",
+                      {"FogColor": w["fog"], "SkyboxMaterial": sky, "GroundMaterial": ground})
+        stages = []
+        for s_index, stage_name in enumerate(w["stages"]):
+            first = w_index == 0 and s_index == 0
+            stages.append(write(f"Datas/Stages/{key}/Stage{s_index + 1}", "StageData",
+                                feature(f"stage_{key.lower()}_{s_index + 1}", stage_name, "", s_index,
+                                        unlocked=first)))
+        fields = base(f"world_{key.lower()}", w["name"], "", w_index)
+        fields.update({"DataFolder": "", "AvatarsFolder": "", "Datas": stages, "Theme": theme})
+        world_paths.append(write(f"Datas/Worlds/{key}", "WorldDataB", fields))
+    lst = base("list_worlds", "Worlds")
+    lst.update({"DataFolder": "Datas/Worlds", "AvatarsFolder": "", "Datas": world_paths})
+    write(f"{LIST}/Worlds", "ListWorldDataB", lst)
+
+    def shop(kind, folder, list_name, list_id, rows, models):
+        paths = []
+        for sort, (id_, name, desc, price, total, unlocked, owned) in enumerate(rows):
+            f = feature(id_, name, desc, sort, unlocked, owned)
+            f.update({"Manager": f"{LIST}/{list_name}", "Price": price, "TotalUnlockProgress": total,
+                      "UnlockStage": 0, "Model": f"{models}/{name.replace(' ', '')}"})
+            paths.append(write(f"Datas/{folder}/{name.replace(' ', '')}", kind, f))
+        lst = base(list_id, list_name)
+        lst.update({"DataFolder": f"Datas/{folder}", "AvatarsFolder": "", "Datas": paths})
+        write(f"{LIST}/{list_name}", "ListShopDataB", lst)
+
+    # Model templates are made by tools/models (character models and bike models).
+    shop("SkinDataB", "Skins", "Skins", "list_skins", SKINS, "Prefabs/Characters")
+    shop("BikeData", "Bikes", "Bikes", "list_bikes", BIKES, "Prefabs/Bikes")
+
+    # The jetpack rig is a vehicle record of its own, shown while flying; no shop list holds it.
+    jetpack = feature("vehicle_jetpack", "Jetpack", "Jetpack rig.", 0, True, True)
+    jetpack.update({"Manager": "", "Price": 0, "TotalUnlockProgress": 0, "UnlockStage": 0,
+                    "Model": "Prefabs/Bikes/Jetpack"})
+    jetpack_path = write("Datas/Vehicles/Jetpack", "BikeData", jetpack)
+
+    booster_paths = []
+    for sort, (file, type_name, id_, name, desc, seconds, price) in enumerate(BOOSTERS):
+        f = base(id_, name, desc, sort)
+        f.update({"TimeUse": seconds, "Price": price})
+        if type_name == "FlyBooster":
+            f["FlyBike"] = jetpack_path
+        booster_paths.append(write(f"Datas/Boosters/{file}", type_name, f))
+    lst = base("list_boosters", "Boosters")
+    lst.update({"DataFolder": "Datas/Boosters", "AvatarsFolder": "", "Datas": booster_paths})
+    write(f"{LIST}/Boosters", "ListBoosterB", lst)
+
+    write(f"{LIST}/Names", "NameDatas", {"Names": NAMES})
+
+
+if __name__ == "__main__":
+    main()
