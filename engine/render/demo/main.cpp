@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <cstdio>
 
+#include "engine/render/demo/DemoWindow.h"
 #include "engine/core/Core.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Draw2D.h"
@@ -117,30 +118,24 @@ void BuildScene() {
 
 int main(int argc, char** argv) {
   CLI::App app{"Renderer test scene"};
-  std::string screenshot, window = "720x1280";
-  int frames = 3;
+  demo::DemoOptions options;
+  options.frames = 3;
   bool hidden = false;
-  app.add_option("--screenshot", screenshot, "write a PNG of the last frame and exit");
-  app.add_option("--frames", frames, "frames to render (with --screenshot)")->check(CLI::PositiveNumber);
-  app.add_option("--window", window, "window size WxH");
+  demo::AddDemoOptions(app, options);
   app.add_flag("--hidden", hidden, "do not show the window");
   CLI11_PARSE(app, argc, argv);
+  const std::string& screenshot = options.screenshot;
+  const int frames = options.frames;
 
   RenderConfig cfg;
-  if (std::sscanf(window.c_str(), "%dx%d", &cfg.width, &cfg.height) != 2 || cfg.width <= 0 || cfg.height <= 0) {
-    Log::Error(Str("render_demo: --window wants WxH, got '", window, "'"));
-    return 2;
-  }
+  if (!demo::DemoRenderConfig(options, "render_demo", cfg)) return 2;
   cfg.hidden = hidden;
-  cfg.vsync = screenshot.empty();
 
   EngineConfig ec;
   ec.headless = false;
   Engine engine(ec);
-  auto rs = RenderSystem::Create(cfg);
-  if (!rs) return 1;
-  RenderSystem* renderer = rs.get();
-  engine.AddSystem(std::move(rs), 1000);
+  RenderSystem* renderer = demo::AddDemoRenderer(engine, cfg);
+  if (!renderer) return 1;
   BuildScene();
 
   if (!screenshot.empty()) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/render/demo/DemoWindow.h"
 #include "engine/core/Core.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/RenderSystem.h"
@@ -184,27 +185,21 @@ void BuildScreen() {
 
 int main(int argc, char** argv) {
   CLI::App app{"Interface canvas test screen"};
-  std::string screenshot, window = "720x1280";
-  int frames = 6;
-  app.add_option("--screenshot", screenshot, "write a PNG of the last frame and exit");
-  app.add_option("--frames", frames, "frames to render (with --screenshot)")->check(CLI::PositiveNumber);
-  app.add_option("--window", window, "window size WxH");
+  demo::DemoOptions options;
+  options.frames = 6;
+  demo::AddDemoOptions(app, options);
   CLI11_PARSE(app, argc, argv);
+  const std::string& screenshot = options.screenshot;
+  const int frames = options.frames;
 
   RenderConfig cfg;
-  if (std::sscanf(window.c_str(), "%dx%d", &cfg.width, &cfg.height) != 2 || cfg.width <= 0 || cfg.height <= 0) {
-    Log::Error(Str("ui_demo: --window wants WxH, got '", window, "'"));
-    return 2;
-  }
-  cfg.vsync = screenshot.empty();
+  if (!demo::DemoRenderConfig(options, "ui_demo", cfg)) return 2;
   EngineConfig ec;
   ec.headless = false;
   Engine engine(ec);
   engine.AddSystem(std::make_unique<InputSystem>(), 0);
-  auto rs = RenderSystem::Create(cfg);
-  if (!rs) return 1;
-  RenderSystem* renderer = rs.get();
-  engine.AddSystem(std::move(rs), 1000);
+  RenderSystem* renderer = demo::AddDemoRenderer(engine, cfg);
+  if (!renderer) return 1;
   BuildScreen();
 
   if (!screenshot.empty()) {

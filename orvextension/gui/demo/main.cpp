@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/demo/DemoWindow.h"
 #include "engine/core/Core.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/RenderSystem.h"
@@ -94,36 +95,30 @@ void BuildBackdrop() {
 
 int main(int argc, char** argv) {
   CLI::App app{"Screen framework test screen"};
-  std::string screenshot, window = "720x1280";
+  engine::demo::DemoOptions options;
+  options.frames = 14;  // part-way into the opening
   std::string resources = std::string(BP_SOURCE_DIR) + "/tests/fixtures/gui/resources";
-  int frames = 14;
-  app.add_option("--screenshot", screenshot, "write a PNG of the last frame and exit");
-  app.add_option("--frames", frames, "frames of the opening to render (with --screenshot)")->check(CLI::PositiveNumber);
-  app.add_option("--window", window, "window size WxH");
+  engine::demo::AddDemoOptions(app, options);
   app.add_option("--resources", resources, "folder holding GUI/DemoGUI.json");
   CLI11_PARSE(app, argc, argv);
+  const std::string& screenshot = options.screenshot;
+  const int frames = options.frames;
 
   RenderConfig cfg;
-  if (std::sscanf(window.c_str(), "%dx%d", &cfg.width, &cfg.height) != 2 || cfg.width <= 0 || cfg.height <= 0) {
-    Log::Error(Str("gui_demo: --window wants WxH, got '", window, "'"));
-    return 2;
-  }
-  cfg.vsync = screenshot.empty();
+  if (!engine::demo::DemoRenderConfig(options, "gui_demo", cfg)) return 2;
   EngineConfig ec;
   ec.headless = false;
   // Fixed frames for screenshots (the same part-way pose on every run), the clock otherwise.
   ec.fixedFrameTime = screenshot.empty() ? 0.0 : 1.0 / 60.0;
   Engine engine(ec);
   engine.AddSystem(std::make_unique<InputSystem>(), 0);
-  auto rs = RenderSystem::Create(cfg);
-  if (!rs) return 1;
-  RenderSystem* renderer = rs.get();
-  engine.AddSystem(std::move(rs), 1000);
+  RenderSystem* renderer = engine::demo::AddDemoRenderer(engine, cfg);
+  if (!renderer) return 1;
   Resources::SetRoot(resources);
 
-  demo::BuildBackdrop();
+  ::demo::BuildBackdrop();
   engine.RunFrames(1);
-  auto* screen = OrvExtension::GUI::GUIController::Ins()->Open<demo::DemoGUI>();
+  auto* screen = OrvExtension::GUI::GUIController::Ins()->Open<::demo::DemoGUI>();
   if (!screen) return 1;
 
   if (!screenshot.empty()) {
