@@ -1,5 +1,7 @@
 #include "game/app/GameApp.h"
 
+#include "game/app/Autopilot.h"
+
 #include <chrono>
 #include <thread>
 
@@ -16,6 +18,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/services/Application.h"
+#include "engine/tween/TweenSystem.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "orvextension/GameExtensions.h"
@@ -42,6 +45,7 @@ int RunGame(const GameOptions& options) {
   // Input first in every frame: platform events, then the state components read.
   engine.AddSystem(std::make_unique<InputSystem>(), -100);
   engine.AddSystem(std::make_unique<PhysicsSystem>(), PhysicsSystem::kDefaultOrder);
+  TweenSystem::Install(engine);
   // Once per launch, between the first scene's Awake and OnEnable.
   OrvExtension::GameExtensions::Install(engine);
   OrvExtension::GUI::ButtonScale::SetClickSoundPlayer([] {
@@ -81,6 +85,7 @@ int RunGame(const GameOptions& options) {
     Log::Error(Str("bikeparkour: the first scene '", first, "' could not be loaded; see the lines above"));
     return 1;
   }
+  if (options.autoplay) game::Autopilot::Install();
 
   // Headless runs stop after a count; a window runs until closed unless --frames is given.
   const bool untilQuit = options.frames == 0 && renderer;

@@ -1,11 +1,172 @@
 #include "game/gameplay/GameplayManagerB.h"
 
+#include "api/logevent/FirebaseLogger.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/render/RenderSettings.h"
+#include "game/camera/VirtualCameraControllerB.h"
+#include "game/data/DataManagerB.h"
 #include "game/rider/Biker.h"
+#include "game/world/WorldManager.h"
+
+#if __has_include("api/ads/AdManager.h")
+#include "api/ads/AdManager.h"
+#define GAMEPLAY_HAS_AD_MANAGER 1
+#endif
+#if __has_include("game/gameplay/BoosterManagerB.h")
+#include "game/gameplay/BoosterManagerB.h"
+#define GAMEPLAY_HAS_BOOSTER_MANAGER 1
+#endif
 
 namespace game {
 
 ENGINE_REGISTER_COMPONENT(GameplayManagerB)
 
-void GameplayManagerB::Reflect(engine::FieldVisitor& v) { v("player", player); }
+void GameplayManagerB::Reflect(engine::FieldVisitor& v) {
+  v("player", player);
+  v("configs", configs);
+  v("skyboxes", skyboxes);
+  v("theme", theme);
+  v("groundRenderer", groundRenderer);
+  v("shieldBooster", shieldBooster);
+  v("IsPlaying", IsPlaying);
+}
+
+namespace {
+
+// The ID of the player's place in the chain, for analytics; empty before the catalogues load.
+std::string LastUnlockedStageID() {
+  DataManagerB* data = DataManagerB::Ins();
+  if (!data || !data->Worlds()) return {};
+  auto last = data->Worlds()->GetLastUnlockedStage();
+  return last ? last->ID : std::string();
+}
+
+}  // namespace
+
+void GameplayManagerB::SetPlayTime(float value) {
+  playTime = value;
+  OnUpdatePlayTime.Invoke(value);
+}
+
+void GameplayManagerB::SetIsSlowmotion(bool value) {
+  isSlomotion = value;
+  float slow = configs ? configs->SlomoSpeed : 0.0f;
+  if (value && !configs)
+    engine::Log::Warning("GameplayManagerB: no GameConfigsB is set, so slow motion has no speed; set `configs`");
+  // A speed of 0 would freeze the game with no pausing screen to lift it.
+  if (value && slow <= 0) {
+    if (configs) engine::Log::Warning("GameplayManagerB: GameConfigsB.SlomoSpeed is not above 0; slow motion runs at normal speed");
+    slow = 1.0f;
+  }
+  engine::Time::SetTimeScale(value ? slow : 1.0f);
+  UpdateSlomotion.Invoke(value);
+}
+
+void GameplayManagerB::SetCanUseHourglass(bool value) {
+  canUseHourglass = value;
+  UpdateHourglassUsability.Invoke(value);
+}
+
+void GameplayManagerB::SetTheme(const ThemeConfigB* worldTheme) {
+  if (!worldTheme) {
+    engine::Log::Warning("GameplayManagerB: SetTheme was given no theme; the look stays as it is");
+    return;
+  }
+  if (worldTheme->SkyboxMaterial) engine::RenderSettings::SetSkybox(worldTheme->SkyboxMaterial);
+  engine::RenderSettings::SetFogColor(worldTheme->FogColor);
+  if (engine::MeshRenderer* ground = groundRenderer.get()) {
+    if (worldTheme->GroundMaterial) ground->SetSharedMaterial(worldTheme->GroundMaterial);
+  }
+}
+
+void GameplayManagerB::ShowInter(const std::string& location, std::function<void()> finish) {
+  if (DataManagerB::StageUnlockedCount() > 1) {
+#ifdef GAMEPLAY_HAS_AD_MANAGER
+    if (auto* ads = API::Ads::AdManager::Ins()) {
+      ads->ShowFull(location, std::move(finish));
+      return;
+    }
+#endif
+    engine::Log::Info(engine::Str("GameplayManagerB: no ad manager for the interstitial at ", location,
+                                  "; play goes on"));
+  }
+  if (finish) finish();
+}
+
+void GameplayManagerB::ReplayStage() {
+  if (Biker* rider = player.get()) rider->Revive();
+  if (WorldManager* world = WorldManager::Ins()) {
+    world->GoLastStage();
+  } else {
+    engine::Log::Error("GameplayManagerB: ReplayStage found no WorldManager; the rider revives where it died");
+  }
+}
+
+void GameplayManagerB::SkipStage() {
+  DataManagerB* data = DataManagerB::Ins();
+  if (!data || !data->Worlds()) {
+    engine::Log::Error("GameplayManagerB: SkipStage before the world catalogue has loaded; nothing to skip to");
+    return;
+  }
+  const auto& worlds = data->Worlds();
+  int index = worlds->GetLastUnlockedStageIndex();
+  API::LogEvent::FirebaseLogger::LogEvent("skip_stage", API::LogEvent::Parameter("stage_id", LastUnlockedStageID()));
+  auto next = worlds->GetStage(index + 1);
+  if (Biker* rider = player.get()) rider->Revive();
+  if (!next) {
+    engine::Log::Error("GameplayManagerB: the world catalogue has no stage to skip to");
+    return;
+  }
+  if (WorldManager* world = WorldManager::Ins()) world->Go(next->ID);
+  else engine::Log::Error("GameplayManagerB: SkipStage found no WorldManager; the rider stays");
+}
+
+void GameplayManagerB::Revive() {
+#ifdef GAMEPLAY_HAS_BOOSTER_MANAGER
+  if (BoosterManagerB* boosters = BoosterManagerB::Ins()) {
+    if (shieldBooster) boosters->UseBooster(shieldBooster, "revive");
+    else engine::Log::Warning("GameplayManagerB: no shieldBooster is set, so the revived rider is not shielded");
+  }
+#else
+  engine::Log::Warning("GameplayManagerB: no booster manager in this build; the revived rider is not shielded");
+#endif
+  if (Biker* rider = player.get()) rider->Revive();
+  API::LogEvent::FirebaseLogger::LogEvent("revive", API::LogEvent::Parameter("stage_id", LastUnlockedStageID()));
+}
+
+void GameplayManagerB::RestartGame() {
+  DataManagerB* data = DataManagerB::Ins();
+  if (!data || !data->Worlds()) {
+    engine::Log::Error("GameplayManagerB: RestartGame before the world catalogue has loaded; nothing was reset");
+    return;
+  }
+  data->Worlds()->ResetDatas();
+  auto last = data->Worlds()->GetLastUnlockedStage();
+  if (WorldManager* world = WorldManager::Ins(); world && last) world->Go(last->ID);
+  else engine::Log::Error("GameplayManagerB: RestartGame found no WorldManager or no stage; the rider stays");
+  OnResetGame.Invoke();
+}
+
+void GameplayManagerB::ToggleView(bool isThirdPerson) {
+  if (VirtualCameraControllerB* cameras = VirtualCameraControllerB::Ins()) cameras->ToggleView(isThirdPerson);
+}
+
+void GameplayManagerB::UpdateTimePlay() { SetPlayTime(playTime + engine::Time::deltaTime()); }
+
+void GameplayManagerB::Update() {
+  GetInput();
+  UpdateTimePlay();
+}
+
+// Developer chord: hold T, press 1 (a tenth of the speed) or 2 (normal speed).
+void GameplayManagerB::GetInput() {
+  using engine::Input;
+  using engine::KeyCode;
+  if (!Input::GetKey(KeyCode::T)) return;
+  if (Input::GetKeyDown(KeyCode::Alpha1)) engine::Time::SetTimeScale(0.1f);
+  else if (Input::GetKeyDown(KeyCode::Alpha2)) engine::Time::SetTimeScale(1.0f);
+}
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the rider's test course scene (assets/scenes/TestCourse.json) and the rider template
-(assets/resources/Prefabs/Biker.json): flat ground, slopes of 5, 20 and 45 degrees, a wall, a
+"""Writes the first scene (assets/scenes/Main.json: managers, rider, camera, interface; the
+world scenes load beside it), the rider's test course scene (assets/scenes/TestCourse.json) and
+the rider template (assets/resources/Prefabs/Biker.json): flat ground, slopes of 5, 20 and 45 degrees, a wall, a
 ledge, a gap and a tower for hard landings. Run from anywhere; the output is committed."""
 import json, math, os, re
 
@@ -113,3 +114,26 @@ open(os.path.join(REPO, "assets/scenes/TestCourse.json"), "w").write(
     "// flat lane at x = 40 (Start_Flat), and the rider starts at Start, facing the lanes.\n"
     + dumps(scene) + "\n")
 open(os.path.join(REPO, "assets/resources/Prefabs/Biker.json"), "w").write(dumps({"root": rider(False)}) + "\n")
+
+# The first scene: what stays for the whole run. The world manager loads the world of the last
+# unlocked stage beside it and places the rider; WorldStartB activates the rider once it is ready.
+rig = [o for o in objects if o["name"] in ("Main Camera", "Directional Light", "EventSystem", "Canvas", "Biker",
+                                           "CameraRig", "VirtualCameras")]
+for o in rig:
+    if o["name"] == "Biker":
+        o["position"] = [0, 0, 0]
+    if o["name"] == "CameraRig":
+        o["position"] = [0, 1.5, 0]
+main = {"objects": [
+    {"name": "Managers", "components": [
+        {"type": "InputManagerB"},
+        {"type": "DataManagerB"},
+        {"type": "GameplayManagerB", "fields": {"player": {"path": "Biker", "type": "Biker"},
+                                                "configs": "Datas/GameConfigsB",
+                                                "shieldBooster": "Datas/Boosters/Shield"}},
+        {"type": "WorldManager"},
+        {"type": "WorldStartB"}]},
+] + rig}
+open(os.path.join(REPO, "assets/scenes/Main.json"), "w").write(
+    "// The first scene: managers, the rider, camera and interface, kept for the whole run; the\n"
+    "// world scenes (Meadow, Canyon) load beside it.\n" + dumps(main) + "\n")

@@ -71,6 +71,20 @@ TEST(GameBinaryTest, AMissingFirstSceneFailsWithALogLine) {
   std::filesystem::remove_all(dir);
 }
 
+TEST(GameBinaryTest, AutoplayCrossesIntoTheSecondWorldAndARestartResumesThere) {
+  std::string dir = TempDataDir("autoplay");
+  ChildRun first = RunBinary("--headless --autoplay --frames 4000 --data-dir " + dir);
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  EXPECT_NE(first.output.find("Load world: Meadow"), std::string::npos) << first.output;
+  EXPECT_NE(first.output.find("Load world: Canyon"), std::string::npos) << "the gate leads on";
+  // A new process starts in the world of the last unlocked stage.
+  ChildRun second = RunBinary("--headless --frames 120 --data-dir " + dir);
+  ASSERT_EQ(second.exitCode, 0) << second.output;
+  EXPECT_NE(second.output.find("Load world: Canyon"), std::string::npos) << second.output;
+  EXPECT_EQ(second.output.find("Load world: Meadow"), std::string::npos) << second.output;
+  std::filesystem::remove_all(dir);
+}
+
 TEST(GameOptionsTest, ParsesEveryOption) {
   const char* argv[] = {"bikeparkour", "--headless", "--frames",  "30",     "--fixed-dt", "0.02",
                         "--data-dir",  "/tmp/x",     "--scene",   "World1", "--seed",     "7",

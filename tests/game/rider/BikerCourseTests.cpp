@@ -1,6 +1,7 @@
 // The rider on the test course (assets/scenes/TestCourse.json), headless, steered through
 // the stick wrapper with scripted axes.
 #include <gtest/gtest.h>
+#include <unistd.h>  // Required for: getpid (a data folder per test process)
 
 #include <algorithm>
 #include <filesystem>
@@ -46,7 +47,7 @@ class RiderCourse : public ::testing::Test {
   void SetUp() override {
     engine::Log::SetConsoleEnabled(false);
     // Stored settings and the analytics log of these runs stay out of the player's folder.
-    engine::DataFolder::Set(::testing::TempDir() + "rider_course");
+    engine::DataFolder::Set(::testing::TempDir() + "rider_course-" + std::to_string(getpid()));
     eng = std::make_unique<engine::Engine>();
     eng->AddSystem(std::make_unique<engine::InputSystem>(), -100);
     eng->AddSystem(std::make_unique<engine::PhysicsSystem>(), engine::PhysicsSystem::kDefaultOrder);
@@ -493,10 +494,11 @@ class ScreenTemplates {
   ScreenTemplates() {
     namespace fs = std::filesystem;
     original = engine::Resources::Root();
-    root = fs::path(::testing::TempDir()) / "rider_screens";
+    root = fs::path(::testing::TempDir()) / ("rider_screens-" + std::to_string(getpid()));
     fs::remove_all(root);
     fs::create_directories(root / "GUI");
-    for (const auto& entry : fs::directory_iterator(original)) fs::create_directory_symlink(entry.path(), root / entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(original))
+      if (entry.path().filename() != "GUI") fs::create_directory_symlink(entry.path(), root / entry.path().filename());
     for (const char* name : {"PlayGUIB", "RipGUIB"}) {
       std::ofstream(root / "GUI" / (std::string(name) + ".json"))
           << R"({"root": {"name": ")" << name << R"(", "components": [{"type": "RectTransform"}, {"type": "Canvas"},

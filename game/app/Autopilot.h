@@ -1,0 +1,75 @@
+// Autopilot: rides the player's rider along a stage's course line (StageCourseB) through
+// the game's own input path, as a player would: the movement axes that the stick wrapper
+// reads (scripted axis values) and the Space key that InputManagerB turns into a jump. It
+// never moves the rider itself.
+//
+// Each frame it steers towards the next point of the course, presses jump when it reaches
+// a jump point, stands still through a point's wait and, at the end of a course, goes on
+// to the course's `next` (or stops: IsFinished). When the rider is put somewhere else
+// (a respawn, a new world) it picks up the nearest course again.
+#pragma once
+
+#include <cstddef>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/Reflect.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
+#include "game/app/StageCourseB.h"
+#include "game/rider/Biker.h"  // Required for: the reflected Ref<Biker> field
+
+namespace game {
+
+class Biker;
+
+class Autopilot : public engine::Component {
+ public:
+  ENGINE_COMPONENT(Autopilot)
+  void Reflect(engine::FieldVisitor& v) override {
+    v("course", course);
+    v("rider", rider);
+    v("reachRadius", reachRadius);
+    v("followNext", followNext);
+  }
+
+  engine::Ref<StageCourseB> course;  // empty: the course nearest to the rider
+  engine::Ref<Biker> rider;          // empty: the gameplay manager's player
+  float reachRadius = 1.0f;          // horizontal distance at which a point counts as reached
+  bool followNext = true;            // go on to course->next at the end of a course
+
+  // The autopilot of `--autoplay`: one kept across scene loads, created on first call.
+  static Autopilot* Install();
+
+  // Follows `c` from its point `from` on.
+  void Follow(StageCourseB* c, size_t from = 0);
+  StageCourseB* Course() const { return course.get(); }
+  size_t PointIndex() const { return index; }
+  // The last point of the last course was reached; the stick is released.
+  bool IsFinished() const { return finished; }
+  int JumpsPressed() const { return jumps; }
+  // The stick vector sent this frame (after the camera's turn).
+  engine::Vector2 LastStick() const { return lastStick; }
+
+  void Update() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+ private:
+  Biker* Rider() const;
+  void Release();
+  void Steer(Biker* r, const engine::Vector3& towards, float speed);
+  void PressJump();
+  bool Reached(const engine::Vector3& pos) const;
+
+  size_t index = 0;
+  bool finished = false;
+  bool jumpHeld = false;
+  bool haveLast = false;
+  int jumps = 0;
+  float waitLeft = -1;  // < 0: the current point's wait has not begun
+  engine::Vector3 lastPos;
+  engine::Vector2 lastStick;
+};
+
+}  // namespace game

@@ -1,0 +1,56 @@
+// CheckPointB: the end of a stage. The first time the rider touches it the stage is
+// unlocked for good and counted; every second unlock opens the stage clear screen and the
+// others move the next locked bike one step towards being unlocked. It also holds the
+// stage's start point, where the world flow places the rider.
+#pragma once
+
+#include <memory>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Event.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+#include "engine/core/Prefab.h"
+#include "engine/core/Reflect.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "game/data/ShopData.h"
+#include "game/data/WorldData.h"
+
+namespace game {
+
+class CheckPointB : public engine::Component {
+ public:
+  ENGINE_COMPONENT(CheckPointB)
+  void Reflect(engine::FieldVisitor& v) override;
+
+  // Raised once per stage, when its checkpoint unlocks it.
+  static inline engine::Event<game::StageData*> OnUnlockStage;
+
+  std::shared_ptr<game::StageData> StageData;
+  std::shared_ptr<engine::Prefab> particle;  // pooled effect, its root a RecylableObject
+  std::shared_ptr<engine::AudioClip> reachAudio;
+  engine::Ref<engine::Collider> _collider;  // authored, not read in play
+  engine::Ref<engine::GameObject> unlockedGroup;
+  engine::Ref<engine::GameObject> lockedGroup;
+  engine::Ref<engine::Transform> main;
+  bool rotateMain = false;
+  engine::Ref<engine::Transform> StartPoint;
+
+  void SetUnlockState(bool isUnlocked);
+  // The unlock sequence; the contact only calls it while the stage is locked.
+  void Check();
+  // After a restart of the game: show the stage's stored state again.
+  void OnLoadedNewWorld();
+
+  void OnEnable() override;
+  void OnDestroy() override;
+  void OnTriggerEnter(engine::Collider* other) override;
+
+ private:
+  engine::Routine AfterReach(int unlockedCount, std::shared_ptr<BikeData> nextBike);
+  bool started = false;
+};
+
+}  // namespace game

@@ -1,0 +1,155 @@
+// The autopilot rides every stage of both world scenes headless: placed at a stage's start
+// point it follows that stage's course line to the next stage's start point (through the
+// next checkpoint, or to the gate), alive. The rider comes from its template; the stage
+// flow managers are left out; the next stage's checkpoint, on the way, unlocks once.
+#include <gtest/gtest.h>
+#include <unistd.h>  // Required for: getpid (a data folder per test process)
+
+#include <cctype>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Prefab.h"
+#include "engine/core/Resources.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/storage/DataFolder.h"
+#include "game/app/Autopilot.h"
+#include "game/app/StageCourseB.h"
+#include "game/gameplay/GameplayManagerB.h"
+#include "game/rider/Biker.h"
+#include "game/rider/ControlPositionJoyStick.h"
+#include "game/rider/InputManagerB.h"
+#include "game/data/DataManagerB.h"
+#include "game/data/WorldData.h"
+#include "game/world/CheckPointB.h"
+
+namespace game {
+namespace {
+
+using engine::GameObject;
+using engine::Vector3;
+
+class AutopilotStage : public ::testing::TestWithParam<std::pair<const char*, int>> {
+ protected:
+  void SetUp() override {
+    engine::Log::SetConsoleEnabled(false);
+    engine::DataFolder::Set(::testing::TempDir() + "autopilot_stages-" + std::to_string(getpid()));
+    eng = std::make_unique<engine::Engine>();
+    eng->AddSystem(std::make_unique<engine::InputSystem>(), -100);
+    eng->AddSystem(std::make_unique<engine::PhysicsSystem>(), engine::PhysicsSystem::kDefaultOrder);
+    ASSERT_NE(engine::SceneManager::LoadScene(GetParam().first), nullptr);
+    GameObject* managers = GameObject::Create("Managers");
+    managers->AddComponent<InputManagerB>();
+    auto* gm = managers->AddComponent<GameplayManagerB>();
+    GameObject::Create("Stick")->AddComponent<ControlPositionJoyStick>();
+    auto prefab = engine::Resources::Load<engine::Prefab>("Prefabs/Biker");
+    ASSERT_NE(prefab, nullptr);
+    GameObject* go = engine::Instantiate(prefab);
+    ASSERT_NE(go, nullptr);
+    rider = go->GetComponent<Biker>();
+    ASSERT_NE(rider, nullptr);
+    gm->player.Reset(rider);
+    rider->IsActivated = true;
+    eng->RunFrames(2);
+  }
+  void TearDown() override {
+    engine::Input::ClearSimulatedAxis("Horizontal");
+    engine::Input::ClearSimulatedAxis("Vertical");
+    eng.reset();
+    engine::Log::SetConsoleEnabled(true);
+  }
+  std::unique_ptr<engine::Engine> eng;
+  Biker* rider = nullptr;
+};
+
+TEST_P(AutopilotStage, RidesFromTheStartPointToTheEndOfTheCourse) {
+  std::string world = GetParam().first;
+  const int stage = GetParam().second;
+  for (char& ch : world) ch = static_cast<char>(std::tolower(ch));
+  StageCourseB* course = StageCourseB::Find("stage_" + world + "_" + std::to_string(stage));
+  ASSERT_NE(course, nullptr);
+  GameObject* start = GameObject::Find("Stage" + std::to_string(stage) + "/CheckPoint/StartPoint");
+  ASSERT_NE(start, nullptr);
+  rider->SetPosition(start->transform(), false);
+  eng->RunFrames(10);
+
+  // The next stage's checkpoint lies on the way (the gate ends the last stage instead).
+  std::shared_ptr<StageData> next;
+  if (stage < 5) next = engine::Resources::Load<StageData>(std::string("Datas/Stages/") + GetParam().first + "/Stage" + std::to_string(stage + 1));
+  if (next) next->SetIsUnlocked(false);
+  const int countBefore = DataManagerB::StageUnlockedCount();
+  int unlocks = 0;
+  GameObject* listener = GameObject::Create("Listener");
+  CheckPointB::OnUnlockStage.Add(listener, [&](StageData* data) {
+    ++unlocks;
+    EXPECT_EQ(data, next.get());
+  });
+
+  auto* pilot = GameObject::Create("Autopilot")->AddComponent<Autopilot>();
+  pilot->followNext = false;
+  pilot->Follow(course);
+  int frames = 0;
+  while (frames < 60 * 40 && !pilot->IsFinished() && rider->IsAlive && rider->transform()->position().y > -25) {
+    eng->Frame();
+    ++frames;
+  }
+  const Vector3 pos = rider->transform()->position();
+  const Vector3 end = course->points.back().position;
+  EXPECT_TRUE(pilot->IsFinished()) << "stopped before point " << pilot->PointIndex() << " of " << course->points.size()
+                                   << " at " << pos.x << ", " << pos.y << ", " << pos.z << " after " << frames << " frames";
+  EXPECT_TRUE(rider->IsAlive);
+  EXPECT_LT(Vector3::Distance(Vector3(pos.x, 0, pos.z), Vector3(end.x, 0, end.z)), 2.0f);
+  EXPECT_NEAR(pos.y, end.y, 0.5f);
+  if (stage < 5) {
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(next->IsUnlocked());
+    EXPECT_EQ(unlocks, 1);
+    EXPECT_EQ(DataManagerB::StageUnlockedCount(), countBefore + 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Worlds, AutopilotStage,
+                         ::testing::Values(std::pair{"Meadow", 1}, std::pair{"Meadow", 2}, std::pair{"Meadow", 3},
+                                           std::pair{"Meadow", 4}, std::pair{"Meadow", 5}, std::pair{"Canyon", 1},
+                                           std::pair{"Canyon", 2}, std::pair{"Canyon", 3}, std::pair{"Canyon", 4},
+                                           std::pair{"Canyon", 5}),
+                         [](const auto& info) { return std::string(info.param.first) + std::to_string(info.param.second); });
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+TEST(AutopilotInstall, OneKeptAcrossWorldLoadsThatPicksUpTheNewWorldsCourse) {
+  engine::Log::SetConsoleEnabled(false);
+  engine::DataFolder::Set(::testing::TempDir() + "autopilot_install-" + std::to_string(getpid()));
+  engine::Engine eng;
+  ASSERT_NE(engine::SceneManager::LoadScene("Meadow"), nullptr);
+  Autopilot* pilot = Autopilot::Install();
+  ASSERT_NE(pilot, nullptr);
+  EXPECT_EQ(Autopilot::Install(), pilot);
+  engine::Ref<Autopilot> kept(pilot);
+  ASSERT_NE(engine::SceneManager::LoadScene("Canyon"), nullptr);
+  eng.RunFrames(1);
+  ASSERT_TRUE(kept.alive());
+  EXPECT_EQ(Autopilot::Install(), pilot);
+  // Without a rider it holds no course yet; the courses it will pick from are Canyon's.
+  size_t index = 0;
+  StageCourseB* nearest = StageCourseB::Nearest(engine::Vector3(0, 0, 3), &index);
+  ASSERT_NE(nearest, nullptr);
+  EXPECT_EQ(nearest->StageID, "stage_canyon_1");
+  EXPECT_EQ(index, 1u);
+  engine::Log::SetConsoleEnabled(true);
+}
+
+}  // namespace
+}  // namespace game
