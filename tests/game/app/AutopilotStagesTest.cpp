@@ -3,6 +3,8 @@
 // next checkpoint, or to the gate), alive. The rider comes from its template; the stage
 // flow managers are left out; the next stage's checkpoint, on the way, unlocks once.
 #include <gtest/gtest.h>
+
+#include "tests/game/GameTestEngine.h"
 #include <unistd.h>  // Required for: getpid (a data folder per test process)
 
 #include <cctype>
@@ -40,11 +42,7 @@ using engine::Vector3;
 class AutopilotStage : public ::testing::TestWithParam<std::pair<const char*, int>> {
  protected:
   void SetUp() override {
-    engine::Log::SetConsoleEnabled(false);
-    engine::DataFolder::Set(::testing::TempDir() + "autopilot_stages-" + std::to_string(getpid()));
-    eng = std::make_unique<engine::Engine>();
-    eng->AddSystem(std::make_unique<engine::InputSystem>(), -100);
-    eng->AddSystem(std::make_unique<engine::PhysicsSystem>(), engine::PhysicsSystem::kDefaultOrder);
+    eng = test::MakeGameTestEngine("autopilot_stages");
     ASSERT_NE(engine::SceneManager::LoadScene(GetParam().first), nullptr);
     GameObject* managers = GameObject::Create("Managers");
     managers->AddComponent<InputManagerB>();

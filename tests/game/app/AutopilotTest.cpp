@@ -1,6 +1,8 @@
 // The autopilot on the rider's test course (assets/scenes/TestCourse.json), headless, with
 // small course lines made here: it must ride the rider there through the input path only.
 #include <gtest/gtest.h>
+
+#include "tests/game/GameTestEngine.h"
 #include <unistd.h>  // Required for: getpid (a data folder per test process)
 
 #include <memory>
@@ -30,11 +32,7 @@ using engine::Vector3;
 class AutopilotCourse : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::Log::SetConsoleEnabled(false);
-    engine::DataFolder::Set(::testing::TempDir() + "autopilot_course-" + std::to_string(getpid()));
-    eng = std::make_unique<engine::Engine>();
-    eng->AddSystem(std::make_unique<engine::InputSystem>(), -100);
-    eng->AddSystem(std::make_unique<engine::PhysicsSystem>(), engine::PhysicsSystem::kDefaultOrder);
+    eng = test::MakeGameTestEngine("autopilot_course");
     ASSERT_NE(engine::SceneManager::LoadScene("TestCourse"), nullptr);
     GameObject* go = GameObject::Find("Biker");
     ASSERT_NE(go, nullptr);

@@ -1,6 +1,8 @@
 // The rider on the test course (assets/scenes/TestCourse.json), headless, steered through
 // the stick wrapper with scripted axes.
 #include <gtest/gtest.h>
+
+#include "tests/game/GameTestEngine.h"
 #include <unistd.h>  // Required for: getpid (a data folder per test process)
 
 #include <algorithm>
@@ -45,12 +47,7 @@ using engine::Vector3;
 class RiderCourse : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::Log::SetConsoleEnabled(false);
-    // Stored settings and the analytics log of these runs stay out of the player's folder.
-    engine::DataFolder::Set(::testing::TempDir() + "rider_course-" + std::to_string(getpid()));
-    eng = std::make_unique<engine::Engine>();
-    eng->AddSystem(std::make_unique<engine::InputSystem>(), -100);
-    eng->AddSystem(std::make_unique<engine::PhysicsSystem>(), engine::PhysicsSystem::kDefaultOrder);
+    eng = test::MakeGameTestEngine("rider_course");
     ASSERT_NE(engine::SceneManager::LoadScene("TestCourse"), nullptr);
     GameObject* go = GameObject::Find("Biker");
     ASSERT_NE(go, nullptr);
