@@ -144,11 +144,13 @@ void BM_PathQueryPlainDetour(benchmark::State& state) {
 }
 BENCHMARK(BM_PathQueryPlainDetour)->Unit(benchmark::kMicrosecond);
 
-// Agents shuttle along the first three platforms; destinations are swapped outside timing.
+// Agents shuttle across the first platform, crossing each other; destinations are swapped
+// outside timing. Each agent has a spot of its own at either end (10 x 26 spots), as in a
+// game: two agents sent to one spot would jostle there for ever once kept apart.
 Vector3 Spot(int i, bool back) {
-  const Vector3 c = StageCenter(back ? 0 : 0);
-  const float x = c.x - 4 + (i % 8) * 1.1f;
-  const float z = (back ? -9.0f : 9.0f) - (i / 8 % 16) * (back ? -0.9f : 0.9f);
+  const Vector3 c = StageCenter(0);
+  const float x = c.x - 4.5f + (i % 10) * 0.95f;
+  const float z = (back ? -9.0f : 9.0f) - (i / 10 % 26) * (back ? -0.7f : 0.7f);
   return {x, c.y, z};
 }
 

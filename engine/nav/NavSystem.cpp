@@ -631,9 +631,9 @@ void NavSystem::SeparateAgents() {
   const size_t n = bodies.size();
   if (n < 2) return;
 
-  // Pairs closer than 1.5 times touching: close now, or may touch after the passes move
+  // Pairs closer than 1.2 times touching: close now, or may touch after the passes move
   // them a little. A cell is that wide for the largest agents.
-  const float cell = std::max(0.1f, maxRadius * 3.0f);
+  const float cell = std::max(0.1f, maxRadius * 2.4f);
   const float inv = 1.0f / cell;
   size_t buckets = 1;
   while (buckets < n * 2) buckets <<= 1;
@@ -689,11 +689,11 @@ void NavSystem::SeparateAgents() {
         const SeparationBody& b = sorted[static_cast<size_t>(t)];
         if (b.cx != cx[c] || b.cz != cz[c]) continue;
         const float ddx = a.x - b.x, ddz = a.z - b.z;
-        const float near = (a.r + b.r) * 1.5f;
+        const float near = (a.r + b.r) * 1.2f;
         // Stored in any case and kept only when close: no branch on the distance, whose
         // outcome cannot be guessed.
         const bool close = (std::fabs(a.y - b.y) <= a.hh + b.hh) & (ddx * ddx + ddz * ddz < near * near);
-        out[np] = {static_cast<int>(s), t, (a.r + b.r) * 1.02f, ((a.crowd + b.crowd) & 1) != 0};
+        out[np] = {static_cast<int>(s), t, (a.r + b.r) * 0.985f, ((a.crowd + b.crowd) & 1) != 0};
         np += close ? 1 : 0;
       }
   }
@@ -718,7 +718,8 @@ void NavSystem::SeparateAgents() {
       SeparationBody& a = sorted[static_cast<size_t>(pr.a)];
       SeparationBody& b = sorted[static_cast<size_t>(pr.b)];
       const float ddx = a.x - b.x, ddz = a.z - b.z;
-      // A thin skin beyond touching (pr.reach), so that the passes settle clear of contact.
+      // Pushed apart to a hair inside touching (pr.reach): overlaps the crowd leaves within
+      // that cost nothing, and what remains is far below a tenth of a radius.
       const float d2 = ddx * ddx + ddz * ddz;
       const bool touching = d2 < pr.reach * pr.reach;
       const float d = std::sqrt(d2);
@@ -817,8 +818,23 @@ void NavSystem::AfterCrowdStep(float dt) {
       if (flat.sqrMagnitude() > 0.01f) {
         // A root's rotation is its local one: no world matrix is rebuilt to read it.
         const Quaternion current = t->parent() ? t->rotation() : t->localRotation();
-        rot = Quaternion::RotateTowards(current, Quaternion::LookRotation(flat), a->angularSpeed() * dt);
-        turn = true;
+        const float step = a->angularSpeed() * dt;
+        if (std::fabs(current.x) < 1e-5f && std::fabs(current.z) < 1e-5f) {
+          // Agents stand upright, so turning is a yaw step: two arctangents instead of a
+          // look rotation and a slerp.
+          const float yaw = 2.0f * std::atan2(current.y, current.w) * Mathf::Rad2Deg;
+          const float want = std::atan2(flat.x, flat.z) * Mathf::Rad2Deg;
+          const float delta = Mathf::DeltaAngle(yaw, want);
+          if (std::fabs(delta) > 1e-3f) {
+            const float next = yaw + std::clamp(delta, -step, step);
+            const float half = next * 0.5f * Mathf::Deg2Rad;
+            rot = Quaternion{0.0f, std::sin(half), 0.0f, std::cos(half)};
+            turn = true;
+          }
+        } else {
+          rot = Quaternion::RotateTowards(current, Quaternion::LookRotation(flat), step);
+          turn = true;
+        }
       }
     }
     const Vector3 place = pos + Vector3{0, a->baseOffset(), 0};
