@@ -91,10 +91,10 @@ def main():
                       {"FogColor": w["fog"], "SkyboxMaterial": sky, "GroundMaterial": ground})
         stages = []
         for s_index, stage_name in enumerate(w["stages"]):
-            first = w_index == 0 and s_index == 0
+            # No stage starts unlocked: a new game starts at the first stage anyway, and its
+            # checkpoint, just ahead of the start point, unlocks it like any other.
             stages.append(write(f"Datas/Stages/{key}/Stage{s_index + 1}", "StageData",
-                                feature(f"stage_{key.lower()}_{s_index + 1}", stage_name, "", s_index,
-                                        unlocked=first)))
+                                feature(f"stage_{key.lower()}_{s_index + 1}", stage_name, "", s_index)))
         fields = base(f"world_{key.lower()}", w["name"], "", w_index)
         fields.update({"DataFolder": "", "AvatarsFolder": "", "Datas": stages, "Theme": theme})
         world_paths.append(write(f"Datas/Worlds/{key}", "WorldDataB", fields))

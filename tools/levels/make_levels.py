@@ -13,6 +13,9 @@ WORLDS = [("Meadow", "Canyon"), ("Canyon", None)]  # world, next world (the gate
 WIDTH = 6.0          # course width
 JUMP_LEAD = 1.0      # jump this far before an edge (the press lands a frame later)
 TRIGGER_LAYER = 2    # trigger volumes stay out of the rider's ground casts
+PAD = 4.0            # a stage's first pad; its start point and checkpoint stand on it
+START_AT = 0.5       # along the pad
+CHECKPOINT_AT = 2.5  # its trigger 1 m deep, so the rider starts 1.5 m short of it
 # Per world: the road (the theme's ground) and the floor far below it (a meadow, a river).
 MATERIALS = {"Meadow": {"road": "Datas/Themes/Materials/GroundMeadow", "floor": "Materials/TitleGround"},
              "Canyon": {"road": "Datas/Themes/Materials/GroundCanyon", "floor": "Materials/TitleBlock"}}
@@ -226,19 +229,21 @@ def build_stage(world, index, stage, cur, root):
             objs.append(obj(name, (mid[0], min(start_y, end_y) + h / 2, mid[1]), (WIDTH, h, length), yaw, mesh="Ramp", mat=mat, solid=True))
             objs.append(obj(name + "_Base", (mid[0], min(start_y, end_y) - 0.5, mid[1]), (WIDTH, 1, length), cur.yaw, mesh="Cube", mat=mat, solid=True))
     mat = MATERIALS[world]["road"]
-    # Checkpoint of this stage at its start; the rider starts just past it.
+    # Checkpoint of this stage on its first pad, the start point 2 m before it: a rider
+    # brought to the stage (a new game, a gate, a skip) unlocks it with his first metres.
     cp = f"{root}/CheckPoint"
-    objs.append(obj("CheckPoint", (cur.x, cur.y, cur.z), None, cur.yaw, [comp("CheckPointB", {
+    cx, cz = cur.at(CHECKPOINT_AT)
+    objs.append(obj("CheckPoint", (cx, cur.y, cz), None, cur.yaw, [comp("CheckPointB", {
         "StageData": f"Datas/Stages/{world}/Stage{index}", "StartPoint": f"{cp}/StartPoint", "main": f"{cp}/Main",
         "unlockedGroup": f"{cp}/Unlocked", "lockedGroup": f"{cp}/Locked", "_collider": ref(cp, "BoxCollider"),
         "particle": asset("Prefabs/World/CheckPointEffect")})], children=[
         obj("Main", (WIDTH / 2 + 0.4, 1.5, 0), (0.4, 3, 0.4), mesh="Cube", mat=asset("Prefabs/World/CheckPointPole", "Materials/TitleBlock")),
         obj("Unlocked", (WIDTH / 2 + 0.4, 3.3, 0), (0.8, 0.8, 0.8), mesh="Sphere", mat=asset("Prefabs/World/CheckPointUnlocked", "Materials/TitleRamp")),
         obj("Locked", (WIDTH / 2 + 0.4, 3.3, 0), (0.8, 0.8, 0.8), mesh="Cube", mat=asset("Prefabs/World/CheckPointLocked", "Materials/TitleBlock")),
-        obj("StartPoint", (0, 0, 2.5))]))
+        obj("StartPoint", (0, 0, START_AT - CHECKPOINT_AT))]))
     objs[-1]["components"].insert(0, {"type": "BoxCollider", "fields": {"isTrigger": True, "center": [0, 1.5, 0], "size": [WIDTH, 3, 1]}})
     objs[-1]["layer"] = TRIGGER_LAYER
-    ground("Pad", 4, cur.y, cur.y, mat); cur.advance(2.5); point(); cur.advance(1.5)
+    ground("Pad", PAD, cur.y, cur.y, mat); cur.advance(START_AT); point(); cur.advance(PAD - START_AT)
     for i, seg in enumerate(stage["segments"]):
         k, nums, kv = seg["kind"], seg["nums"], seg["kv"]
         start = (cur.x, cur.y, cur.z, cur.yaw)

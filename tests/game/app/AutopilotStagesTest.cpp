@@ -1,16 +1,18 @@
 // The autopilot rides every stage of both world scenes headless: placed at a stage's start
-// point it follows that stage's course line to the next stage's start point (through the
-// next checkpoint, or to the gate), alive. The rider comes from its template; the stage
-// flow managers are left out; the next stage's checkpoint, on the way, unlocks once.
+// point it rides into that stage's checkpoint, which unlocks the stage once, then follows the
+// stage's course line to the next stage's start point (or into the gate), alive, and on into
+// the next checkpoint. The rider comes from its template; the stage flow managers are left out.
 #include <gtest/gtest.h>
 
 #include "tests/game/GameTestEngine.h"
 #include <unistd.h>  // Required for: getpid (a data folder per test process)
 
+#include <algorithm>
 #include <cctype>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -76,20 +78,29 @@ TEST_P(AutopilotStage, RidesFromTheStartPointToTheEndOfTheCourse) {
   ASSERT_NE(course, nullptr);
   GameObject* start = GameObject::Find("Stage" + std::to_string(stage) + "/CheckPoint/StartPoint");
   ASSERT_NE(start, nullptr);
-  rider->SetPosition(start->transform(), false);
-  eng->RunFrames(10);
-
-  // The next stage's checkpoint lies on the way (the gate ends the last stage instead).
+  // Its own checkpoint stands just ahead of the start point, the next stage's on the way
+  // (the gate ends the last stage instead); both locked.
+  auto stageData = [&](int n) {
+    return engine::Resources::Load<StageData>(std::string("Datas/Stages/") + GetParam().first + "/Stage" + std::to_string(n));
+  };
+  std::shared_ptr<StageData> own = stageData(stage);
+  ASSERT_NE(own, nullptr);
+  own->SetIsUnlocked(false);
   std::shared_ptr<StageData> next;
-  if (stage < 5) next = engine::Resources::Load<StageData>(std::string("Datas/Stages/") + GetParam().first + "/Stage" + std::to_string(stage + 1));
+  if (stage < 5) next = stageData(stage + 1);
   if (next) next->SetIsUnlocked(false);
   const int countBefore = DataManagerB::StageUnlockedCount();
-  int unlocks = 0;
+  std::vector<StageData*> unlocked;
+  int countAtOwn = -1;
   GameObject* listener = GameObject::Create("Listener");
   CheckPointB::OnUnlockStage.Add(listener, [&](StageData* data) {
-    ++unlocks;
-    EXPECT_EQ(data, next.get());
+    unlocked.push_back(data);
+    if (data == own.get()) countAtOwn = DataManagerB::StageUnlockedCount();
   });
+
+  rider->SetPosition(start->transform(), false);
+  eng->RunFrames(10);
+  EXPECT_TRUE(unlocked.empty()) << "the start point lies outside the checkpoint";
 
   auto* pilot = GameObject::Create("Autopilot")->AddComponent<Autopilot>();
   pilot->followNext = false;
@@ -106,10 +117,24 @@ TEST_P(AutopilotStage, RidesFromTheStartPointToTheEndOfTheCourse) {
   EXPECT_TRUE(rider->IsAlive);
   EXPECT_LT(Vector3::Distance(Vector3(pos.x, 0, pos.z), Vector3(end.x, 0, end.z)), 2.0f);
   EXPECT_NEAR(pos.y, end.y, 0.5f);
+
+  // The stage's own checkpoint: unlocked, counted and announced once.
+  EXPECT_TRUE(own->IsUnlocked());
+  ASSERT_FALSE(unlocked.empty());
+  EXPECT_EQ(unlocked[0], own.get());
+  EXPECT_EQ(std::count(unlocked.begin(), unlocked.end(), own.get()), 1);
+  EXPECT_EQ(countAtOwn, countBefore + 1);
   if (stage < 5) {
+    // The course ends at the next start point; coasting on carries the rider into the next
+    // checkpoint.
+    eng->RunFrames(90);
     ASSERT_NE(next, nullptr);
     EXPECT_TRUE(next->IsUnlocked());
-    EXPECT_EQ(unlocks, 1);
+    ASSERT_EQ(unlocked.size(), 2u);
+    EXPECT_EQ(unlocked[1], next.get());
+    EXPECT_EQ(DataManagerB::StageUnlockedCount(), countBefore + 2);
+  } else {
+    EXPECT_EQ(unlocked.size(), 1u);
     EXPECT_EQ(DataManagerB::StageUnlockedCount(), countBefore + 1);
   }
 }

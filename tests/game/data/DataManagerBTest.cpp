@@ -65,8 +65,10 @@ TEST_F(DataManagerFixture, ShippedCataloguesLoadCleanlyWithTheirContent) {
   }
   EXPECT_EQ(fogs.size(), worlds.size());  // each world has its own fog
   EXPECT_EQ(data->Worlds()->GetTotalStage(), static_cast<int>(5 * worlds.size()));
-  // A fresh player starts on the first stage, which is open.
-  EXPECT_TRUE(data->Worlds()->FirstLand()->IsUnlocked());
+  // A fresh player starts on the first stage; every stage is locked until its checkpoint.
+  for (const auto& world : worlds)
+    for (const auto& stage : world->Datas) EXPECT_FALSE(stage->IsUnlocked()) << stage->ID;
+  EXPECT_EQ(data->Worlds()->GetLastUnlockedStage(), data->Worlds()->FirstLand());
   EXPECT_EQ(data->Worlds()->GetLastUnlockedStageIndex(), 0);
 
   EXPECT_EQ(data->ShopSkins()->Datas.size(), 6u);

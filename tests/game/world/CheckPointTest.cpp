@@ -163,6 +163,16 @@ TEST_F(CheckPoints, OnlyTheRidersColliderCounts) {
 }
 
 TEST_F(CheckPoints, AStageUnlockedByDefaultStartsUnlockedAndNeverChecks) {
+  // The shipped stages all start locked; this one is authored open for the case (the
+  // catalogue asset is shared by the process's tests, so it is put back).
+  StageData* first = data->Worlds()->GetStage(0).get();
+  ASSERT_NE(first, nullptr);
+  struct Restore {
+    StageData* s;
+    bool was;
+    ~Restore() { s->DefaultUnlocked = was; }
+  } restore{first, first->DefaultUnlocked};
+  first->DefaultUnlocked = true;
   CheckPointB* cp = Place(0, 0, /*rotateMain=*/true);
   ASSERT_NE(cp, nullptr);
   ASSERT_TRUE(cp->StageData->DefaultUnlocked);
@@ -251,16 +261,20 @@ TEST_F(CheckPoints, AfterARestartTheCheckpointsShowTheirResetStateAndCanUnlockAg
   AfterDelay();
   ASSERT_TRUE(Shows(cp, true));
 
+  RideThrough(rider, open);
+  AfterDelay();
+  ASSERT_TRUE(Shows(open, true));
+
   data->Worlds()->ResetDatas();
   GameplayManagerB::OnResetGame.Invoke();
   EXPECT_TRUE(Shows(cp, false));
-  EXPECT_TRUE(Shows(open, true));
+  EXPECT_TRUE(Shows(open, false)) << "no stage is open by default";
 
   RideThrough(rider, cp);
   AfterDelay();
   EXPECT_TRUE(cp->StageData->IsUnlocked());
-  EXPECT_EQ(DataManagerB::StageUnlockedCount(), 2);
-  EXPECT_EQ(raised.size(), 2u);
+  EXPECT_EQ(DataManagerB::StageUnlockedCount(), 3);
+  EXPECT_EQ(raised.size(), 3u);
 }
 
 TEST_F(CheckPoints, ACheckpointWithoutAStageLogsAndIgnoresTheRider) {
