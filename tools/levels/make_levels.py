@@ -51,7 +51,7 @@ def ref(path, type_):
 
 def r4(v): return [round(x, 4) for x in v]
 def obj(name, pos=(0, 0, 0), scale=None, yaw=0, comps=(), children=(), mesh=None, mat=None,
-        solid=False, trigger=False, tag=None, active=True):
+        solid=False, trigger=False, tag=None, active=True, walkable=False):
     o = {"name": name, "position": r4(pos)}
     if yaw: o["rotation"] = [0, round(yaw, 3), 0]
     if scale: o["scale"] = r4(scale)
@@ -66,6 +66,8 @@ def obj(name, pos=(0, 0, 0), scale=None, yaw=0, comps=(), children=(), mesh=None
     if trigger:
         cs.append({"type": "BoxCollider", "fields": {"isTrigger": True}})
         o["layer"] = TRIGGER_LAYER
+    if walkable:
+        cs.append({"type": "NavMeshSource", "fields": {"mesh": mesh}})
     cs += [c for c in comps if c]
     o["components"] = cs
     if children: o["children"] = list(children)
@@ -222,11 +224,11 @@ def build_stage(world, index, stage, cur, root):
     def ground(name, length, start_y, end_y, mat):
         mid = cur.at(length / 2)
         if start_y == end_y:
-            objs.append(obj(name, (mid[0], start_y - 0.5, mid[1]), (WIDTH, 1, length), cur.yaw, mesh="Cube", mat=mat, solid=True))
+            objs.append(obj(name, (mid[0], start_y - 0.5, mid[1]), (WIDTH, 1, length), cur.yaw, mesh="Cube", mat=mat, solid=True, walkable=True))
         else:
             h = abs(end_y - start_y)
             yaw = cur.yaw if end_y > start_y else cur.yaw + 180
-            objs.append(obj(name, (mid[0], min(start_y, end_y) + h / 2, mid[1]), (WIDTH, h, length), yaw, mesh="Ramp", mat=mat, solid=True))
+            objs.append(obj(name, (mid[0], min(start_y, end_y) + h / 2, mid[1]), (WIDTH, h, length), yaw, mesh="Ramp", mat=mat, solid=True, walkable=True))
             objs.append(obj(name + "_Base", (mid[0], min(start_y, end_y) - 0.5, mid[1]), (WIDTH, 1, length), cur.yaw, mesh="Cube", mat=mat, solid=True))
     mat = MATERIALS[world]["road"]
     # Checkpoint of this stage on its first pad, the start point 2 m before it: a rider
@@ -258,7 +260,7 @@ def build_stage(world, index, stage, cur, root):
             cur.advance(-JUMP_LEAD); point(jump=True); cur.advance(JUMP_LEAD)
         elif k == "turn":
             cur.advance(WIDTH / 2)
-            objs.append(obj(name, (cur.x, cur.y - 0.5, cur.z), (WIDTH, 1, WIDTH), cur.yaw, mesh="Cube", mat=mat, solid=True))
+            objs.append(obj(name, (cur.x, cur.y - 0.5, cur.z), (WIDTH, 1, WIDTH), cur.yaw, mesh="Cube", mat=mat, solid=True, walkable=True))
             point(); cur.yaw += nums[0]; cur.advance(WIDTH / 2)
             length, dy = 0, 0
         # Objects along this segment, placed from its start.
@@ -291,7 +293,7 @@ def build_world(world, next_world):
     # The gate at the end of the world.
     cur.advance(2)
     gx, gz = cur.x, cur.z
-    end = [obj("GatePad", (cur.at(3)[0], cur.y - 0.5, cur.at(3)[1]), (WIDTH, 1, 8), cur.yaw, mesh="Cube", mat=MATERIALS[world]["road"], solid=True)]
+    end = [obj("GatePad", (cur.at(3)[0], cur.y - 0.5, cur.at(3)[1]), (WIDTH, 1, 8), cur.yaw, mesh="Cube", mat=MATERIALS[world]["road"], solid=True, walkable=True)]
     cur.advance(3)
     gate_fields = {"NextWorld": f"Datas/Worlds/{next_world}" if next_world else None,
                    "lockObject": "StageGate/Lock", "nameText": ref("StageGate/Name", "TextMesh")}
@@ -323,7 +325,10 @@ def build_world(world, next_world):
     length = cur.z + 40
     floor = obj("Ground", (0, -30.5, length / 2 - 20), (400, 1, length + 80), mesh="Cube",
                 mat=MATERIALS[world]["floor"], solid=True, comps=[comp("DeadGroundB")])
-    return {"objects": [manager, floor] + out + end}
+    # The road is the world's navigation mesh (baked at load, cached by its inputs), sized
+    # for a rider on a bike; gaps and level objects stay off it.
+    nav = obj("NavMesh", comps=[{"type": "NavMeshSurface", "fields": {"agentRadius": 0.5, "agentHeight": 1.8, "agentClimb": 0.4, "agentSlope": 30}}])
+    return {"objects": [manager, nav, floor] + out + end}
 
 def dumps(o):
     t = json.dumps(o, indent=1)

@@ -1,6 +1,6 @@
 // The world scenes written by tools/levels/make_levels.py: they load without errors and
 // carry, per stage in catalogue order, a course line for the autopilot that starts at the
-// stage's start point.
+// stage's start point; their roads bake into a navigation mesh under every start point.
 #include <gtest/gtest.h>
 #include <unistd.h>  // Required for: getpid (a data folder per test process)
 
@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/storage/DataFolder.h"
 #include "game/app/StageCourseB.h"
@@ -44,7 +45,10 @@ TEST(WorldScenes, LoadCleanlyWithOneCourseLinePerStageInOrder) {
       engine::GameObject* start = engine::GameObject::Find("Stage" + std::to_string(i) + "/CheckPoint/StartPoint");
       ASSERT_NE(start, nullptr);
       EXPECT_LT(engine::Vector3::Distance(course->points.front().position, start->transform()->position()), 0.01f);
-      // Each course runs on to the next stage's start point, through its checkpoint.
+      engine::NavMeshHit hit;
+      EXPECT_TRUE(engine::NavMesh::SamplePosition(start->transform()->position(), hit, 1.0f, engine::NavMesh::AllAreas));
+      EXPECT_LT(hit.distance, 0.5f);
+      // Each course runs on to the next stage's start point, just short of its checkpoint.
       if (i > 1) {
         EXPECT_NEAR(engine::Vector3::Distance(course->points.front().position, lastEnd), 0.0f, 1e-3f);
       }
