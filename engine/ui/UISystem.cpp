@@ -9,10 +9,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
-#if __has_include("engine/render/RenderSystem.h")
 #include "engine/render/RenderSystem.h"
-#define BP_UI_HAS_RENDER_SYSTEM 1
-#endif
 
 namespace engine {
 
@@ -125,12 +122,10 @@ void UISystem::BeginFrame() {
 
 void UISystem::AfterLateUpdate() {
   BuildDrawLists();
-#ifdef BP_UI_HAS_RENDER_SYSTEM
   if (Engine* engine = Engine::Current())
     if (auto* render = engine->GetSystem<RenderSystem>())
       for (const CanvasDraw& d : draws)
         if (!d.list.empty()) render->SubmitOverlay(d.list, d.sortingOrder);
-#endif
 }
 
 }  // namespace engine

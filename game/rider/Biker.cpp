@@ -16,36 +16,13 @@
 #include "game/screens/PlayGUIB.h"
 #include "game/screens/RipGUIB.h"
 #include "orvextension/gui/GUIController.h"
-
-// The visual rig, the camera orbit, the save data, the sound manager and the ground objects
-// are built alongside the rider; each call into them is compiled in once its header exists.
-#if __has_include("game/rider/BikerGraphic.h")
 #include "game/rider/BikerGraphic.h"
-#define BIKER_HAS_GRAPHIC 1
-#endif
-#if __has_include("game/camera/CameraRotator.h")
 #include "game/camera/CameraRotator.h"
-#define BIKER_HAS_CAMERA_ROTATOR 1
-#endif
-#if __has_include("game/data/DataManagerB.h")
 #include "game/data/DataManagerB.h"
-#define BIKER_HAS_DATA_MANAGER 1
-#endif
-#if __has_include("orvextension/audio/AudioManager.h")
 #include "orvextension/audio/AudioManager.h"
-#define BIKER_HAS_AUDIO_MANAGER 1
-#endif
-#if __has_include("orvextension/audio/AudioItem.h")
 #include "orvextension/audio/AudioItem.h"
-#endif
-#if __has_include("orvextension/audio/Vibrator.h")
 #include "orvextension/audio/Vibrator.h"
-#define BIKER_HAS_VIBRATOR 1
-#endif
-#if __has_include("game/level/IGroundObject.h")
 #include "game/level/IGroundObject.h"
-#define BIKER_HAS_GROUND_OBJECT 1
-#endif
 
 namespace game {
 
@@ -74,13 +51,9 @@ void Biker::Reflect(engine::FieldVisitor& v) {
   v("moveConfigs", moveConfigs);
   v("soundConfigs", soundConfigs);
   v("_mcamera", _mcamera);
-#ifdef BIKER_HAS_GRAPHIC
   v("graphic", graphic);
-#endif
   v("shield", shield);
-#ifdef BIKER_HAS_CAMERA_ROTATOR
   v("cameraRotator", cameraRotator);
-#endif
   v("horizontalCollider", horizontalCollider);
   v("nameText", nameText);
   v("walkCaller", walkCaller);
@@ -152,38 +125,28 @@ void Biker::OnEnable() {
   if (firstEnableDone) return;
   firstEnableDone = true;
   ToggleShield(false);
-#if defined(BIKER_HAS_AUDIO_MANAGER)
   if (soundConfigs && soundConfigs->CyclingSound)
     if (auto* audio = OrvExtension::Audio::AudioManager::Ins())
       cyclingItem.Reset(audio->PlaySound(soundConfigs->CyclingSound, OrvExtension::Audio::AudioMixerGroupType::SFX, true));
-#endif
-#ifdef BIKER_HAS_DATA_MANAGER
   UpdateName(DataManagerB::UserName());
   DataManagerB::OnUpdateUserName.Add(this, [this](const std::string& name) { UpdateName(name); });
-#ifdef BIKER_HAS_GRAPHIC
   DataManagerB::OnChangeUsingSkin.Add(this, [this](SkinDataB* skin) {
     if (BikerGraphic* g = graphic.get()) g->ChangeModel(skin);
   });
   DataManagerB::OnChangeUsingBike.Add(this, [this](BikeData* bike) {
     if (BikerGraphic* g = graphic.get()) g->ChangeBike(bike);
   });
-#endif
-#endif
   StartCoroutine(IEWaitLoadData());
 }
 
 engine::Routine Biker::IEWaitLoadData() {
-#ifdef BIKER_HAS_DATA_MANAGER
   co_await engine::WaitUntil([] { return DataManagerB::Ins() && DataManagerB::Ins()->IsLoaded(); });
-#ifdef BIKER_HAS_GRAPHIC
   DataManagerB* data = DataManagerB::Ins();
   if (BikerGraphic* g = graphic.get()) {
     // An entry of another type gives the rig none; it decides what that shows.
     g->ChangeModel(data->ShopSkins() ? dynamic_cast<SkinDataB*>(data->ShopSkins()->Using().get()) : nullptr);
     g->ChangeBike(data->BikeDatas() ? dynamic_cast<BikeData*>(data->BikeDatas()->Using().get()) : nullptr);
   }
-#endif
-#endif
   co_return;
 }
 
@@ -205,7 +168,6 @@ void Biker::Update() {
 }
 
 void Biker::UpdateBike() {
-#ifdef BIKER_HAS_GRAPHIC
   BikerGraphic* g = graphic.get();
   if (!g) return;
   BikeModel* bike = g->Bike();
@@ -215,7 +177,6 @@ void Biker::UpdateBike() {
   bike->SetSpeedPercent(SpeedPercent);
   bike->SetIsGrounded(!IsFlying && isGrounded);
   bike->SetAngleWeight(AngleWeight);
-#endif
 }
 
 void Biker::UpdateEnvForce() {
@@ -273,12 +234,10 @@ void Biker::GroundCheck() {
                hit.collider != nullptr;
   float vy = charVelocity.y + envForce.y;
   if (found && vy < 0) {
-#ifdef BIKER_HAS_GROUND_OBJECT
     if (auto* ground = hit.collider->gameObject()->GetComponent<IGroundObject>()) {
       ground->OnPlayerLanded(this);
       if (ground->IsSkipPlayerLanded(this)) return;
     }
-#endif
     float height = transform()->position().y;
     if (!IsJumping && height - hit.point.y < 0.3f) charVelocity.y = LerpClamped(charVelocity.y, -1.0f, dt * 15);
     lastTimeInGround = Time::time();
@@ -371,9 +330,7 @@ void Biker::OnChangeMovementInput(Vector2 input) {
   currentSpeed = MoveTowards(currentSpeed, 0, Deceleration() * dt);
   Vector3 dir = GetMoveDirection(input);
   IsMoving = input.x * input.x + input.y * input.y > 0.01f;
-#ifdef BIKER_HAS_CAMERA_ROTATOR
   if (CameraRotator* rotator = cameraRotator.get()) rotator->SetNeedRefocus(IsMoving);
-#endif
   SetGraphicMoveSpeed(IsMoving ? 1.0f : 0.0f);
   if (IsMoving) {
     OnMove.Invoke();
@@ -450,16 +407,12 @@ void Biker::Die(bool canRevive) {
   if ((canRevive && IsInvincible) || !IsAlive) return;
   currentSpeed = 0;
   std::string stageId;
-#ifdef BIKER_HAS_DATA_MANAGER
   if (DataManagerB* data = DataManagerB::Ins())
     if (data->Worlds())
       if (auto stage = data->Worlds()->GetLastUnlockedStage()) stageId = stage->ID;
-#endif
   API::LogEvent::FirebaseLogger::LogEvent("player_die", API::LogEvent::Parameter("stage_id", stageId));
   if (soundConfigs) PlaySFX(soundConfigs->deadSound);
-#ifdef BIKER_HAS_VIBRATOR
   OrvExtension::Audio::Vibrator::SoftVibrate();
-#endif
   charVelocity = Vector3::zero();
   envForce = Vector3::zero();
   SwitchAnimation(false);
@@ -480,10 +433,8 @@ void Biker::Revive() {
   OnRevive.Invoke();
   charVelocity.y = 0;
   GraphicStartCycling();
-#ifdef BIKER_HAS_GRAPHIC
   if (BikerGraphic* g = graphic.get())
     if (BikeModel* bike = g->Bike()) bike->ResetStates();
-#endif
 }
 
 void Biker::SetPosition(engine::Transform* point, bool refocus) {
@@ -493,9 +444,7 @@ void Biker::SetPosition(engine::Transform* point, bool refocus) {
   }
   SetPosition(point->position(), point->rotation());
   if (refocus) {
-#ifdef BIKER_HAS_CAMERA_ROTATOR
     if (CameraRotator* rotator = cameraRotator.get()) rotator->Refocus();
-#endif
   }
 }
 
@@ -526,11 +475,9 @@ void Biker::ToggleFly(bool isFly) {
 }
 
 void Biker::ReturnDefaultBike() {
-#if defined(BIKER_HAS_DATA_MANAGER) && defined(BIKER_HAS_GRAPHIC)
   DataManagerB* data = DataManagerB::Ins();
   BikerGraphic* g = graphic.get();
   if (data && g && data->BikeDatas()) g->ChangeBike(dynamic_cast<BikeData*>(data->BikeDatas()->Using().get()));
-#endif
 }
 
 void Biker::UpdateName(const std::string& name) {
@@ -540,68 +487,46 @@ void Biker::UpdateName(const std::string& name) {
 // --- Rig and sound ---------------------------------------------------------------------
 
 void Biker::SetAnimatorAngle(float angle) {
-#ifdef BIKER_HAS_GRAPHIC
   if (BikerGraphic* g = graphic.get())
     if (CharacterModelB* model = g->CurrentModel())
       if (CharacterAnimatorB* animator = model->Animator()) animator->targetAngle = angle;
-#else
-  (void)angle;
-#endif
 }
 
 void Biker::SetAnimatorGroundWeight(float weight) {
-#ifdef BIKER_HAS_GRAPHIC
   if (BikerGraphic* g = graphic.get())
     if (CharacterModelB* model = g->CurrentModel())
       if (CharacterAnimatorB* animator = model->Animator()) animator->targetGroundWeight = weight;
-#else
-  (void)weight;
-#endif
 }
 
 void Biker::SetGraphicMoveSpeed(float speed) {
-#ifdef BIKER_HAS_GRAPHIC
   if (BikerGraphic* g = graphic.get()) g->SetMoveSpeed(speed);
-#else
-  (void)speed;
-#endif
 }
 
 void Biker::SwitchAnimation(bool drive) {
-#ifdef BIKER_HAS_GRAPHIC
   if (BikerGraphic* g = graphic.get())
     if (CharacterModelB* model = g->CurrentModel())
       if (CharacterAnimatorB* animator = model->Animator())
         animator->SwitchState(drive ? AnimationState::Drive : AnimationState::Die);
-#else
-  (void)drive;
-#endif
 }
 
 void Biker::GraphicStartCycling() {
-#ifdef BIKER_HAS_GRAPHIC
   if (BikerGraphic* g = graphic.get()) g->StartCycling();
-#endif
 }
 
 void Biker::PlaySFX(const std::shared_ptr<engine::AudioClip>& clip) {
   if (!clip) return;
-#ifdef BIKER_HAS_AUDIO_MANAGER
   if (auto* audio = OrvExtension::Audio::AudioManager::Ins()) audio->PlaySFX(clip);
-#endif
 }
 
 void Biker::SetCyclingPaused(bool paused) {
   if (paused == cyclingPaused) return;
   cyclingPaused = paused;
-#if __has_include("orvextension/audio/AudioItem.h")
   if (auto* item = cyclingItem.get()) {
     if (paused)
       item->PauseImmedietely();
     else
       item->UnpauseImmedietely();
   }
-#endif
 }
 
 }  // namespace game
