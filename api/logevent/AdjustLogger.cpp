@@ -1,0 +1,36 @@
+#include "api/logevent/AdjustLogger.h"
+
+#include "engine/core/Log.h"
+#include "engine/services/analytics/Attribution.h"
+
+namespace API::LogEvent {
+
+ENGINE_REGISTER_COMPONENT(AdjustLogger)
+
+void AdjustLogger::OnEnable() {
+  if (subscribed) return;
+  subscribed = true;
+  if (SubscribeAdEvents) SubscribeAdEvents(*this);
+}
+
+void AdjustLogger::Start() {
+  if (!CollectorUrl.empty()) engine::Attribution::SetCollectorUrl(CollectorUrl);
+}
+
+void AdjustLogger::OnAdsInitilized() {
+  engine::Log::Info("[AdjustLogger] ads are ready; starting attribution (production)");
+  engine::Attribution::Start(AdjustAppToken, engine::AttributionEnvironment::Production);
+}
+
+void AdjustLogger::OnApplovinAdsRevenuePaid(const AdRevenueInfo& adInfo) {
+  engine::AdRevenueRecord record;
+  record.source = "applovin_max_sdk";
+  record.revenue = adInfo.Revenue;
+  record.currency = "USD";
+  record.network = adInfo.NetworkName;
+  record.adUnit = adInfo.AdUnitIdentifier;
+  record.placement = adInfo.Placement;
+  engine::Attribution::TrackAdRevenue(record);
+}
+
+}  // namespace API::LogEvent
