@@ -1,0 +1,17 @@
+#include "game/level/pickups/CoinB.h"
+
+#include "engine/core/GameObject.h"
+#include "game/world/TagNamesB.h"
+#include "orvextension/audio/AudioManager.h"
+
+namespace game {
+
+ENGINE_REGISTER_COMPONENT(CoinB)
+
+void CoinB::OnTriggerEnter(engine::Collider* other) {
+  if (!other || !other->CompareTag(TagNamesB::Player)) return;
+  gameObject()->SetActive(false);
+  if (auto* audio = OrvExtension::Audio::AudioManager::Ins()) audio->PlaySFX(collectSound);
+}
+
+}  // namespace game

@@ -1,0 +1,28 @@
+// A coin on the road: touched by the rider it switches itself off with a sound. It does not
+// add to the coin total (rewardValue is authored for the level tools only).
+#pragma once
+
+#include <memory>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/physics/Collider.h"
+#include "orvextension/RecylableObject.h"
+
+namespace game {
+
+class CoinB : public OrvExtension::RecylableObject {
+ public:
+  ENGINE_COMPONENT(CoinB)
+  void Reflect(engine::FieldVisitor& v) override {
+    RecylableObject::Reflect(v);
+    v("rewardValue", rewardValue);
+    v("collectSound", collectSound);
+  }
+
+  int rewardValue = 1;
+  std::shared_ptr<engine::AudioClip> collectSound;
+
+  void OnTriggerEnter(engine::Collider* other) override;
+};
+
+}  // namespace game
