@@ -1,0 +1,106 @@
+#include "game/appstart/AppManagerB.h"
+
+#include <string>
+
+#include "api/logevent/FirebaseLogger.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "game/appstart/AppStartHooks.h"
+#include "game/appstart/LoadingGUI.h"
+#include "game/data/DataManagerB.h"
+#include "game/gameplay/GameplayManagerB.h"
+#include "game/rider/Biker.h"
+#include "game/screens/PlayGUIB.h"
+#include "game/world/WorldManager.h"
+#include "game/world/WorldScreens.h"
+#include "orvextension/audio/AudioManager.h"
+#include "orvextension/gui/GUIController.h"
+
+namespace game {
+
+ENGINE_REGISTER_COMPONENT(AppManagerB)
+
+using OrvExtension::GUI::BaseGUI;
+using OrvExtension::GUI::GUIController;
+
+bool IsFirstWorldReady() { return WorldManager::Ins() && WorldManager::Ins()->IsInitilized(); }
+
+void AppManagerB::OnEnable() {
+  if (started) return;
+  started = true;
+  if (!WorldManager::Ins())
+    engine::Log::Error("AppManagerB: no WorldManager in the scene, so loading never ends; add one to the managers");
+  GUIController* screens = GUIController::Ins();
+  API::LoadingGUI* loading = screens ? screens->Open<API::LoadingGUI>() : nullptr;
+  if (!loading) {
+    engine::Log::Error("AppManagerB: no loading screen (template GUI/LoadingGUI); starting without it");
+    StartCoroutine(IEStartWithoutLoadingScreen());
+    return;
+  }
+  loading->SetWait(IsFirstWorldReady);
+  engine::Ref<AppManagerB> self = this;
+  loading->OnClose([self] {
+    if (self.alive()) self->OnLoadingClosed();
+  });
+}
+
+engine::Routine AppManagerB::IEStartWithoutLoadingScreen() {
+  co_await engine::WaitUntil(IsFirstWorldReady);
+  if (AppStartHooks::ShowBanner) AppStartHooks::ShowBanner();
+  OnLoadingClosed();
+}
+
+void AppManagerB::Update() {
+  if (engine::Input::GetKeyDown(engine::KeyCode::N)) OpenNameScreen();
+}
+
+void AppManagerB::OnLoadingClosed() {
+  if (auto* audio = OrvExtension::Audio::AudioManager::Ins()) {
+    if (bgSound) audio->ChangeBGMusic(bgSound, false);
+  } else if (bgSound) {
+    engine::Log::Warning("AppManagerB: no AudioManager in the scene, so the background music stays off");
+  }
+  if (!DataManagerB::UserName().empty()) {
+    CompleteLoad();
+    return;
+  }
+  BaseGUI* nameScreen = OpenNameScreen();
+  if (!nameScreen) {
+    CompleteLoad();
+    return;
+  }
+  engine::Ref<AppManagerB> self = this;
+  nameScreen->OnClose([self] {
+    if (self.alive()) self->CompleteLoad();
+  });
+}
+
+BaseGUI* AppManagerB::OpenNameScreen() {
+  if (AppStartHooks::OpenNameScreen) return AppStartHooks::OpenNameScreen();
+  static const std::string kName = "NameGUI";
+  if (!OpenScreenIfAuthored(kName, "AppManagerB")) return nullptr;
+  for (const auto& [name, gui] : GUIController::Ins()->InstantiatedGUIs())
+    if (name == kName) return gui.get();
+  return nullptr;
+}
+
+void AppManagerB::CompleteLoad() {
+  if (IsLoaded) return;
+  IsLoaded = true;
+  GameplayManagerB* gameplay = GameplayManagerB::Ins();
+  Biker* rider = gameplay ? gameplay->Player() : nullptr;
+  if (rider) {
+    rider->IsActivated = true;
+  } else {
+    engine::Log::Error("AppManagerB: the gameplay manager has no player to switch on; set GameplayManagerB.player");
+  }
+  if (GUIController* screens = GUIController::Ins()) screens->Open<PlayGUIB>();
+  OpenScreenIfAuthored("CurrencyGUIB", "AppManagerB");
+}
+
+void AppManagerB::OnRate(int star) {
+  engine::Log::Info(engine::Str("Rate: ", star));
+  API::LogEvent::FirebaseLogger::LogEvent("rate_app", API::LogEvent::Parameter("star", std::to_string(star)));
+}
+
+}  // namespace game
