@@ -16,6 +16,15 @@ TRIGGER_LAYER = 2    # trigger volumes stay out of the rider's ground casts
 PAD = 4.0            # a stage's first pad; its start point and checkpoint stand on it
 START_AT = 0.5       # along the pad
 CHECKPOINT_AT = 2.5  # its trigger 1 m deep, so the rider starts 1.5 m short of it
+# Bots: a link over every gap from LINK_LEAD before its edge to LINK_LAND past the far edge
+# (the baked mesh stops half an agent short of each edge), a fall point just short of each gap
+# and a crash point CRASH_LEAD before each trap.
+LINK_LEAD = 1.0
+LINK_LAND = 1.5
+LINK_WIDTH = 4.0
+FALL_AT = 0.3
+CRASH_LEAD = 2.0
+STAGES_PER_WORLD = 5
 # Per world: the road (the theme's ground) and the floor far below it (a meadow, a river).
 MATERIALS = {"Meadow": {"road": "Datas/Themes/Materials/GroundMeadow", "floor": "Materials/TitleGround"},
              "Canyon": {"road": "Datas/Themes/Materials/GroundCanyon", "floor": "Materials/TitleBlock"}}
@@ -44,7 +53,7 @@ def comp(type_, fields=None):
         PLACEHOLDERS.add(type_)
         return None
     return {"type": type_, "fields": fields or {}}
-ENGINE_TYPES = {"TextMesh", "BoxCollider", "MeshRenderer", "Transform"}
+ENGINE_TYPES = {"TextMesh", "BoxCollider", "MeshRenderer", "Transform", "NavMeshLink"}
 def ref(path, type_):
     """A reference to a component; None while a game type is not registered yet."""
     return {"path": path, "type": type_} if type_ in AVAILABLE or type_ in ENGINE_TYPES else None
@@ -73,14 +82,16 @@ def obj(name, pos=(0, 0, 0), scale=None, yaw=0, comps=(), children=(), mesh=None
     if children: o["children"] = list(children)
     return o
 
+DEAD_GROUND_TAG = "DeadGround"  # a falling bot stops on it (the rider's dead ground kills by component)
+
 # --- Level object kinds: compact parameters -> scene objects. `p` holds the parameters
 # (floats), `c` the placement (world position of the object's base, yaw, names).
-def k_box(type_, mat, solid=True, fields=lambda p, c: {}, show=False):
+def k_box(type_, mat, solid=True, fields=lambda p, c: {}, show=False, tag=None):
     def make(p, c):
         l, w, h = p.get("l", 3), p.get("w", WIDTH), p.get("h", 0.4 if solid else 2)
         pos = (c["x"], c["y"] + (-h / 2 if solid else h / 2), c["z"])
         return [obj(c["name"], pos, (w, h, l), c["yaw"], [comp(type_, fields(p, c))], mesh="Cube" if solid or show or p.get("show") else None,
-                    mat=asset(mat, "Materials/TitleBlock") if mat else None, solid=solid, trigger=not solid)]
+                    mat=asset(mat, "Materials/TitleBlock") if mat else None, solid=solid, trigger=not solid, tag=tag)]
     return make
 
 def k_chain(p, c):
@@ -147,7 +158,7 @@ def k_hidden(p, c):
     return [o]
 
 KINDS = {
-    "dead_ground":  k_box("DeadGroundB", LV + "Materials/DeadGround"),
+    "dead_ground":  k_box("DeadGroundB", LV + "Materials/DeadGround", tag=DEAD_GROUND_TAG),
     "trap_ground":  k_box("TrapGround", LV + "Materials/TrapGround"),
     "vanish_ground": k_box("DisapearGround", LV + "Materials/Disapear", fields=lambda p, c: {
                         "disapearEffect": asset(LV + "Effects/DustEffect")}),
@@ -215,6 +226,8 @@ class Cursor:
 
 def build_stage(world, index, stage, cur, root):
     path, objs, course = root, [], []
+    bot = {"points": [], "links": [], "suicides": []}  # the stage's parkour area
+    def bot_point(xz, y): bot["points"].append(r4((xz[0], y, xz[1])))
     def point(jump=False, wait=0.0, speed=1.0):
         pt = {"position": r4((cur.x, cur.y, cur.z))}
         if jump: pt["jump"] = True
@@ -245,9 +258,11 @@ def build_stage(world, index, stage, cur, root):
         obj("StartPoint", (0, 0, START_AT - CHECKPOINT_AT))]))
     objs[-1]["components"].insert(0, {"type": "BoxCollider", "fields": {"isTrigger": True, "center": [0, 1.5, 0], "size": [WIDTH, 3, 1]}})
     objs[-1]["layer"] = TRIGGER_LAYER
-    ground("Pad", PAD, cur.y, cur.y, mat); cur.advance(START_AT); point(); cur.advance(PAD - START_AT)
-    for i, seg in enumerate(stage["segments"]):
+    ground("Pad", PAD, cur.y, cur.y, mat); cur.advance(START_AT); point(); bot_point((cur.x, cur.z), cur.y); cur.advance(PAD - START_AT)
+    segs = stage["segments"]
+    for i, seg in enumerate(segs):
         k, nums, kv = seg["kind"], seg["nums"], seg["kv"]
+        nxt = segs[i + 1]["kind"] if i + 1 < len(segs) else None
         start = (cur.x, cur.y, cur.z, cur.yaw)
         name = f"S{i}_{k}"
         if k == "straight":
@@ -257,11 +272,16 @@ def build_stage(world, index, stage, cur, root):
             ground(name, nums[1], cur.y, cur.y + dy, mat); length = nums[1]
         elif k == "gap":
             length, dy = nums[0], -kv.get("drop", 0)
+            near, far = cur.at(-LINK_LEAD), cur.at(length + LINK_LAND)
+            bot_point(near, cur.y); bot_point(far, cur.y + dy)
+            bot["links"].append((bot["points"][-2], bot["points"][-1]))
+            fall = cur.at(-FALL_AT)
+            bot["suicides"].append({"position": (fall[0], cur.y, fall[1]), "yaw": cur.yaw, "type": 0, "distance": 1})
             cur.advance(-JUMP_LEAD); point(jump=True); cur.advance(JUMP_LEAD)
         elif k == "turn":
             cur.advance(WIDTH / 2)
             objs.append(obj(name, (cur.x, cur.y - 0.5, cur.z), (WIDTH, 1, WIDTH), cur.yaw, mesh="Cube", mat=mat, solid=True, walkable=True))
-            point(); cur.yaw += nums[0]; cur.advance(WIDTH / 2)
+            point(); bot_point((cur.x, cur.z), cur.y); cur.yaw += nums[0]; cur.advance(WIDTH / 2)
             length, dy = 0, 0
         # Objects along this segment, placed from its start.
         for j, (kind, p) in enumerate(seg["objects"]):
@@ -273,10 +293,16 @@ def build_stage(world, index, stage, cur, root):
             c = {"x": sx + f[0] * d + f[1] * side, "y": surf + p.get("y", 0), "z": sz + f[1] * d - f[0] * side,
                  "yaw": syaw + p.get("dir", 0), "name": f"{name}_{kind}{j}", "path": root}
             objs.extend(KINDS[kind](p, c))
+            if kind in ("trap", "hidden_trap") and p.get("armed", 1):
+                lead = d - CRASH_LEAD
+                lat = max(-(WIDTH / 2 - 1), min(WIDTH / 2 - 1, side))
+                bot["suicides"].append({"position": (sx + f[0] * lead + f[1] * lat, surf, sz + f[1] * lead - f[0] * lat),
+                                        "yaw": syaw, "type": 1, "distance": CRASH_LEAD})
         if k != "turn":
             cur.advance(length, dy)
             point(wait=kv.get("wait", 0), speed=kv.get("speed", 1))
-    return objs, course
+            if k != "gap" and nxt != "gap": bot_point((cur.x, cur.z), cur.y)
+    return objs, course, bot
 
 def build_world(world, next_world):
     files = sorted(glob.glob(os.path.join(STAGES, f"{world.lower()}_*.stage")))
@@ -288,9 +314,11 @@ def build_world(world, next_world):
         want = f"stage_{world.lower()}_{i}"
         if st["id"] != want: sys.exit(f"{f}: stage ID {st['id']} but the catalogue's stage {i} of {world} is {want}")
         root = f"Stage{i}"
-        objs, course = build_stage(world, i, st, cur, root)
-        stages.append((root, st["id"], objs, course))
-    # The gate at the end of the world.
+        objs, course, bot = build_stage(world, i, st, cur, root)
+        stages.append((root, st["id"], objs, course, bot))
+    # The gate at the end of the world, its pad a metre past the road's end: the bots get a
+    # link over that hole.
+    gate_near, gate_land, gate_y = cur.at(-LINK_LEAD), cur.at(1 + LINK_LAND), cur.y
     cur.advance(2)
     gx, gz = cur.x, cur.z
     end = [obj("GatePad", (cur.at(3)[0], cur.y - 0.5, cur.at(3)[1]), (WIDTH, 1, 8), cur.yaw, mesh="Cube", mat=MATERIALS[world]["road"], solid=True, walkable=True)]
@@ -306,7 +334,7 @@ def build_world(world, next_world):
     end[-1]["layer"] = TRIGGER_LAYER
     gate_point = {"position": r4((cur.x, cur.y, cur.z + 0.0))}
     out = []
-    for i, (root, sid, objs, course) in enumerate(stages):
+    for i, (root, sid, objs, course, bot) in enumerate(stages):
         # The course runs to the next stage's checkpoint (the gate for the last stage) and a
         # little through it.
         if i + 1 < len(stages):
@@ -316,19 +344,44 @@ def build_world(world, next_world):
             course = course + [gate_point]
         course_fields = {"StageID": sid, "points": course}
         if i + 1 < len(stages): course_fields["next"] = {"path": f"{stages[i + 1][0]}/Course", "type": "StageCourseB"}
-        children = objs + [obj("Course", comps=[comp("StageCourseB", course_fields)])]
+        if i + 1 == len(stages):
+            bot["points"][-1] = r4((gate_near[0], gate_y, gate_near[1]))
+            bot["points"].append(r4((gate_land[0], gate_y, gate_land[1])))
+            bot["links"].append((bot["points"][-2], bot["points"][-1]))
+            bot["points"].append(gate_point["position"])
+        children = objs + [obj("Course", comps=[comp("StageCourseB", course_fields)]), parkour_area(root, bot)]
         out.append(obj(root, comps=[comp("StageB", {"Data": f"Datas/Stages/{world}/Stage{i + 1}", "CheckPoint": ref(f"{root}/CheckPoint", "CheckPointB")})],
                        children=children))
+    world_index = [w for w, _ in WORLDS].index(world)
+    areas = obj("ParkourAreaManager", comps=[comp("ParkourAreaManager", {
+        "areas": [r for r in (ref(f"Stage{i}/ParkourArea", "ParkourArea") for i in range(1, 6)) if r],
+        "startIndex": world_index * STAGES_PER_WORLD})])
     manager = obj("StageManager", comps=[comp("StageManagerB", {
         "checkPoints": [r for r in (ref(f"Stage{i}/CheckPoint", "CheckPointB") for i in range(1, 6)) if r],
         "stages": [r for r in (ref(f"Stage{i}", "StageB") for i in range(1, 6)) if r]})])
     length = cur.z + 40
     floor = obj("Ground", (0, -30.5, length / 2 - 20), (400, 1, length + 80), mesh="Cube",
-                mat=MATERIALS[world]["floor"], solid=True, comps=[comp("DeadGroundB")])
+                mat=MATERIALS[world]["floor"], solid=True, comps=[comp("DeadGroundB")], tag=DEAD_GROUND_TAG)
     # The road is the world's navigation mesh (baked at load, cached by its inputs), sized
     # for a rider on a bike; gaps and level objects stay off it.
     nav = obj("NavMesh", comps=[{"type": "NavMeshSurface", "fields": {"agentRadius": 0.5, "agentHeight": 1.8, "agentClimb": 0.4, "agentSlope": 30}}])
-    return {"objects": [manager, nav, floor] + out + end}
+    return {"objects": [manager, nav, areas, floor] + out + end}
+
+def parkour_area(root, bot):
+    """The bots' view of a stage: course points (the first is where a bot enters and respawns),
+    suicide points, and the links over its gaps, which the area switches on while bots hold it."""
+    base = f"{root}/ParkourArea"
+    points = [obj(f"P{i}", pt) for i, pt in enumerate(bot["points"])]
+    links = [obj(f"L{i}", comps=[{"type": "NavMeshLink", "fields": {"startPoint": a, "endPoint": b, "width": LINK_WIDTH,
+                                                                     "bidirectional": False, "area": 2}},
+                                 comp("OffMeshLinkExtension", {"BonusForce": 0})]) for i, (a, b) in enumerate(bot["links"])]
+    suicides = [obj(f"K{i}", sp["position"], yaw=sp["yaw"], comps=[comp("BotSuicidePoint", {"SuicideType": sp["type"], "CrashDistance": sp["distance"]})])
+                for i, sp in enumerate(bot["suicides"])]
+    fields = {"Points": [f"{base}/Points/P{i}" for i in range(len(points))],
+              "SuicidePoints": [r for r in (ref(f"{base}/Suicides/K{i}", "BotSuicidePoint") for i in range(len(suicides))) if r],
+              "links": [ref(f"{base}/Links/L{i}", "NavMeshLink") for i in range(len(links))]}
+    return obj("ParkourArea", comps=[comp("ParkourArea", fields)], children=[
+        obj("Points", children=points), obj("Links", children=links), obj("Suicides", children=suicides)])
 
 def dumps(o):
     t = json.dumps(o, indent=1)
