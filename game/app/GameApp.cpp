@@ -1,4 +1,5 @@
 #include "game/app/GameApp.h"
+#include "game/app/ServiceWiring.h"
 
 #include "game/app/Autopilot.h"
 
@@ -48,6 +49,7 @@ int RunGame(const GameOptions& options) {
   TweenSystem::Install(engine);
   // Once per launch, between the first scene's Awake and OnEnable.
   OrvExtension::GameExtensions::Install(engine);
+  WireServices();
   OrvExtension::GUI::ButtonScale::SetClickSoundPlayer([] {
     if (auto* audio = OrvExtension::Audio::AudioManager::instance()) audio->PlayButtonClickSFX();
   });

@@ -115,6 +115,8 @@ open(os.path.join(REPO, "assets/scenes/TestCourse.json"), "w").write(
     + dumps(scene) + "\n")
 open(os.path.join(REPO, "assets/resources/Prefabs/Biker.json"), "w").write(dumps({"root": rider(False)}) + "\n")
 
+AD_KEY = json.load(open(os.path.join(REPO, "assets/resources/Ads/LocalAdNetwork.json")))["fields"]["sdkKey"]
+
 # The first scene: what stays for the whole run. The world manager loads the world of the last
 # unlocked stage beside it and places the rider; WorldStartB activates the rider once it is ready.
 rig = [o for o in objects if o["name"] in ("Main Camera", "Directional Light", "EventSystem", "Canvas", "Biker",
@@ -132,7 +134,39 @@ main = {"objects": [
                                                 "configs": "Datas/GameConfigsB",
                                                 "shieldBooster": "Datas/Boosters/Shield"}},
         {"type": "WorldManager"},
-        {"type": "WorldStartB"}]},
+        {"type": "AppManagerB", "fields": {"bgSound": "Sounds/music_loop"}}]},
+    {"name": "AudioManager", "components": [
+        {"type": "AudioManager", "fields": {"mainMixerPath": "Audio/MainMixer", "audioItemTemplate": "Audio/AudioItem",
+                                            "defaultBGMusicVolume": 1, "defaultSfxVolume": 1,
+                                            "buttonClickAudio": "Sounds/ui_click"}}]},
+    {"name": "BoosterManager", "components": [
+        {"type": "BoosterManagerB", "fields": {
+            "flyBooster": ["Datas/Boosters/Jetpack"],
+            "allBooster": [f"Datas/Boosters/{b}" for b in ("Shield", "HighJump", "DoubleJump", "Recoil", "Jetpack")],
+            "fallVelocityHelp": -20,
+            "caller": {"timeDelay": 20}, "removeAdsCaller": {"timeDelay": 20}, "fallHelpCaller": {"timeDelay": 30}}}]},
+    # The ad key is the local ad network's (assets/resources/Ads/LocalAdNetwork.json): a
+    # setting of the build, not a secret of the code.
+    {"name": "AdManager", "components": [
+        {"type": "AdManager", "fields": {"IsCheating": False, "showLog": True, "AndroidConfigs": {
+            "RemoteConfigKey": "test_android",
+            "Applovin": {"SdkKey": AD_KEY, "AppOpenAdsID": "house-app-open", "InterID": "house-interstitial",
+                         "BannerID": "house-banner", "RewardedID": "house-rewarded",
+                         "BannerPosition": 5, "BannerColor": 1}}}}]},
+    {"name": "IAPManager", "components": [
+        {"type": "IAPManagerB", "fields": {"IAPInfos": [{"name": "removeads", "packageId": "org.bikeparkour.game.removeads",
+                                                         "defaultPrice": 1.99, "defaultCurrency": "$", "productType": 1}]}}]},
+    {"name": "BotManagers", "components": [
+        {"type": "ParkourBotManager", "fields": {
+            "bot": "Prefabs/Bots/BikerBot", "startBotNum": 3, "maxBot": 5,
+            "startConfigs": [{"MinStage": 0, "StageOffset": -1, "TotalStage": 3},
+                             {"MinStage": 1, "StageOffset": 0, "TotalStage": 3},
+                             {"MinStage": 2, "StageOffset": 1, "TotalStage": 2}],
+            "createDelayer": {"timeDelayMin": 6, "timeDelayMax": 15}}},
+        {"type": "BikerBotManager"}]},
+    {"name": "Loggers", "components": [
+        {"type": "FirebaseLogger", "fields": {"showLog": True, "CollectorUrl": ""}},
+        {"type": "AdjustLogger", "fields": {"AdjustAppToken": "bikeparkour-local", "CollectorUrl": ""}}]},
 ] + rig}
 open(os.path.join(REPO, "assets/scenes/Main.json"), "w").write(
     "// The first scene: managers, the rider, camera and interface, kept for the whole run; the\n"
