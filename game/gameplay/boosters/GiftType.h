@@ -1,13 +1,8 @@
-// What a gift offer holds; it also indexes the gift popup's header pictures. The gift popup's
-// folder declares the same enumeration: one definition only, whichever header is present.
+// What a gift offers; it also picks the gift popup's header picture.
 #pragma once
 
-#if __has_include("game/screens/GiftType.h")
-#include "game/screens/GiftType.h"
-#else
 namespace game {
 
 enum class GiftType { Booster = 0, ShopItem = 1 };
 
 }  // namespace game
-#endif

@@ -1,0 +1,63 @@
+#include "game/screens/ShopPreview.h"
+
+#include "engine/core/Log.h"
+
+namespace game {
+
+ENGINE_REGISTER_COMPONENT(ShopPreviewBike)
+ENGINE_REGISTER_COMPONENT(ShopPreviewSkin)
+ENGINE_REGISTER_COMPONENT(ShopTabB)
+
+bool ShopPreview::TakeNew(const std::shared_ptr<ShopDataB>& shopData, bool renew) {
+  if (!shopData) return false;
+  if (!renew && previewingData && previewingData->HasSameID(*shopData)) return false;
+  return true;
+}
+
+void ShopPreviewBike::Preview(const std::shared_ptr<ShopDataB>& shopData, bool renew) {
+  if (!TakeNew(shopData, renew)) return;
+  auto* bike = dynamic_cast<BikeData*>(shopData.get());
+  if (!bike) {
+    engine::Log::Error(engine::Str("ShopPreviewBike: '", shopData->ID,
+                                   "' is not a bike; pair the bike preview with the bike list in the shop screen"));
+    return;
+  }
+  previewingData = shopData;
+  if (BikerGraphic* g = graphic.get()) g->ChangeBike(bike);
+}
+
+void ShopPreviewBike::Update() {
+  BikerGraphic* g = graphic.get();
+  if (!g) return;
+  if (BikeModel* bike = g->Bike()) {
+    bike->SetIsMoving(true);
+    bike->SetSpeedPercent(1.0f);
+    bike->SetIsGrounded(true);
+    bike->SetIsAlive(true);
+    bike->SetAngleWeight(0.0f);
+  }
+  g->SetMoveSpeed(1.0f);
+}
+
+void ShopPreviewSkin::Preview(const std::shared_ptr<ShopDataB>& shopData, bool renew) {
+  if (!TakeNew(shopData, renew)) return;
+  auto* skin = dynamic_cast<SkinDataB*>(shopData.get());
+  if (!skin) {
+    engine::Log::Error(engine::Str("ShopPreviewSkin: '", shopData->ID,
+                                   "' is not a skin; pair the skin preview with the skin list in the shop screen"));
+    return;
+  }
+  previewingData = shopData;
+  if (BikerGraphic* g = graphic.get()) g->ChangeModel(skin);
+}
+
+void ShopPreviewSkin::Update() {
+  BikerGraphic* g = graphic.get();
+  CharacterModelB* model = g ? g->CurrentModel() : nullptr;
+  if (CharacterAnimatorB* animator = model ? model->Animator() : nullptr) {
+    animator->SetAngle(0.0f);
+    animator->SetIsGrounded(true);
+  }
+}
+
+}  // namespace game
