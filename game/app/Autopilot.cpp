@@ -1,5 +1,6 @@
 #include "game/app/Autopilot.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -7,10 +8,20 @@
 #include "engine/input/Input.h"
 #include "engine/math/Quaternion.h"
 #include "engine/render/Camera.h"
+#include "engine/services/ads/LocalAdNetwork.h"
 #include "game/gameplay/GameplayManagerB.h"
 #include "game/rider/Biker.h"
+#include "game/screens/ClearStageGUIB.h"
+#include "game/screens/LoadWorldGUIB.h"
+#include "game/screens/NameGUI.h"
+#include "game/screens/RipGUIB.h"
+#include "game/screens/WaitAdsGUIB.h"
+#include "orvextension/gui/GUIController.h"
 
 namespace game {
+namespace {
+constexpr float kScreenAnswerDelay = 1.0f;
+}  // namespace
 
 ENGINE_REGISTER_COMPONENT(Autopilot)
 
@@ -91,10 +102,54 @@ void Autopilot::Steer(Biker* r, const Vector3& towards, float speed) {
   Input::SimulateAxis("Vertical", lastStick.y);
 }
 
+bool Autopilot::AnswerScreens() {
+  // A house ad on screen: watched to its end, then closed.
+  if (auto* engine = engine::Engine::Current())
+    if (auto* ads = engine->GetSystem<engine::LocalAdNetwork>(); ads && ads->Showing()) {
+      if (ads->RewardRemaining() <= 0 && ads->CanClose()) ads->Close();
+      return true;
+    }
+  using OrvExtension::GUI::GUIController;
+  if (!GUIController::HasInstance()) return false;
+  for (const auto& [name, ref] : GUIController::Ins()->InstantiatedGUIs()) {
+    OrvExtension::GUI::BaseGUI* gui = ref.get();
+    if (!gui || !gui->gameObject()->activeInHierarchy()) continue;
+    auto* clear = dynamic_cast<ClearStageGUIB*>(gui);
+    auto* rip = dynamic_cast<RipGUIB*>(gui);
+    auto* naming = dynamic_cast<NameGUI*>(gui);
+    // Other popups (rating, gift and shop offers, restart, new land) are declined; those that
+    // close by themselves (loading, the ad break) are left alone.
+    auto* popup = dynamic_cast<OrvExtension::GUI::BasePopupGUI*>(gui);
+    if (popup && (dynamic_cast<WaitAdsGUIB*>(gui) || dynamic_cast<LoadWorldGUIB*>(gui))) popup = nullptr;
+    if (!clear && !rip && !naming && !popup) continue;
+    // These screens stop game time: wait in real time, long enough to be seen.
+    screenShown += engine::Time::unscaledDeltaTime();
+    if (screenShown < kScreenAnswerDelay) return true;
+    screenShown = 0;
+    if (clear) {
+      clear->Next();
+    } else if (rip) {
+      rip->Replay();
+    } else if (naming) {
+      naming->ClickRandom();
+      naming->ClickConfirm();
+    } else {
+      popup->Close();
+    }
+    return true;
+  }
+  screenShown = 0;
+  return false;
+}
+
 void Autopilot::Update() {
   if (jumpHeld) {
     Input::SimulateKeyUp(KeyCode::Space);
     jumpHeld = false;
+  }
+  if (AnswerScreens()) {
+    Release();
+    return;
   }
   Biker* r = Rider();
   if (!r || !r->IsActivated || !r->IsAlive) {

@@ -6,7 +6,10 @@
 // Each frame it steers towards the next point of the course, presses jump when it reaches
 // a jump point, stands still through a point's wait and, at the end of a course, goes on
 // to the course's `next` (or stops: IsFinished). When the rider is put somewhere else
-// (a respawn, a new world) it picks up the nearest course again.
+// (a respawn, a new world) it picks up the nearest course again. What holds play up it
+// answers as a player would, after a moment on screen: a house ad is watched and closed, the
+// stage clear screen goes next, the death screen replays, the name screen takes a random name
+// and other popups (rating, offers) are declined.
 #pragma once
 
 #include <cstddef>
@@ -61,6 +64,7 @@ class Autopilot : public engine::Component {
   void Steer(Biker* r, const engine::Vector3& towards, float speed);
   void PressJump();
   bool Reached(const engine::Vector3& pos) const;
+  bool AnswerScreens();
 
   size_t index = 0;
   bool finished = false;
@@ -68,6 +72,7 @@ class Autopilot : public engine::Component {
   bool haveLast = false;
   int jumps = 0;
   float waitLeft = -1;  // < 0: the current point's wait has not begun
+  float screenShown = 0;  // real seconds the screen being answered has been up
   engine::Vector3 lastPos;
   engine::Vector2 lastStick;
 };

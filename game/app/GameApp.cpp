@@ -1,5 +1,6 @@
 #include "game/app/GameApp.h"
 #include "game/app/ServiceWiring.h"
+#include "api/connectivity/NoInternetGUI.h"
 
 #include "game/app/Autopilot.h"
 
@@ -88,6 +89,11 @@ int RunGame(const GameOptions& options) {
     return 1;
   }
   if (options.autoplay) game::Autopilot::Install();
+  if (options.headless) {
+    // Headless runs (tests, servers) keep off the outside network.
+    for (auto* check : GameObject::FindObjectsOfType<API::Connectivity::NoInternetGUI>(true)) check->SetEnabled(false);
+    Log::Info("bikeparkour: headless, so the connectivity check is off");
+  }
 
   // Headless runs stop after a count; a window runs until closed unless --frames is given.
   const bool untilQuit = options.frames == 0 && renderer;

@@ -115,6 +115,20 @@ open(os.path.join(REPO, "assets/scenes/TestCourse.json"), "w").write(
     + dumps(scene) + "\n")
 open(os.path.join(REPO, "assets/resources/Prefabs/Biker.json"), "w").write(dumps({"root": rider(False)}) + "\n")
 
+def template_object(resource):
+    """A template's root as a scene object: its internal references gain the root's name."""
+    text = open(os.path.join(REPO, "assets/resources", resource + ".json")).read()
+    root = json.loads("\n".join(l for l in text.split("\n") if not l.strip().startswith("//")))["root"]
+    def prefix(o):
+        if isinstance(o, dict):
+            if isinstance(o.get("path"), str) and set(o) <= {"path", "type"}:
+                o["path"] = root["name"] + ("/" + o["path"] if o["path"] else "")
+            for v in o.values(): prefix(v)
+        elif isinstance(o, list):
+            for v in o: prefix(v)
+    prefix(root)
+    return root
+
 AD_KEY = json.load(open(os.path.join(REPO, "assets/resources/Ads/LocalAdNetwork.json")))["fields"]["sdkKey"]
 
 # The first scene: what stays for the whole run. The world manager loads the world of the last
@@ -164,6 +178,13 @@ main = {"objects": [
                              {"MinStage": 2, "StageOffset": 1, "TotalStage": 2}],
             "createDelayer": {"timeDelayMin": 6, "timeDelayMax": 15}}},
         {"type": "BikerBotManager"}]},
+    {"name": "RemoteConfig", "components": [
+        {"type": "RemoteConfigManager", "fields": {"showLog": True, "autoInit": True, "flag": 52}},
+        {"type": "AppRemoteDatas", "fields": {"UseRate": True, "LevelToRate": 2, "TimeDelayShowFlyVehicle": 30,
+                                              "TimeDelayShowFlyVehicleIncrease": 30, "SwapPlayLayout": False}},
+        {"type": "ApiRemoteData", "fields": {"remoteManager": {"path": "RemoteConfig", "type": "RemoteConfigManager"},
+                                             "UseRate": True}}]},
+    template_object("GUI/NoInternetGUI"),
     {"name": "Loggers", "components": [
         {"type": "FirebaseLogger", "fields": {"showLog": True, "CollectorUrl": ""}},
         {"type": "AdjustLogger", "fields": {"AdjustAppToken": "bikeparkour-local", "CollectorUrl": ""}}]},

@@ -73,7 +73,7 @@ TEST(GameBinaryTest, AMissingFirstSceneFailsWithALogLine) {
 
 TEST(GameBinaryTest, AutoplayCrossesIntoTheSecondWorldAndARestartResumesThere) {
   std::string dir = TempDataDir("autoplay");
-  ChildRun first = RunBinary("--headless --autoplay --frames 4000 --data-dir " + dir);
+  ChildRun first = RunBinary("--headless --autoplay --frames 5000 --data-dir " + dir);
   ASSERT_EQ(first.exitCode, 0) << first.output;
   EXPECT_NE(first.output.find("Load world: Meadow"), std::string::npos) << first.output;
   EXPECT_NE(first.output.find("Load world: Canyon"), std::string::npos) << "the gate leads on";

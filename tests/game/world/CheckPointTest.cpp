@@ -23,6 +23,8 @@
 #include "game/rider/Biker.h"
 #include "game/world/CheckPointB.h"
 #include "game/world/PlayerTriggerB.h"
+#include "game/screens/ClearStageGUIB.h"
+#include "orvextension/gui/GUIController.h"
 #include "orvextension/PoolObjects.h"
 #include "tests/game/data/DataTestSupport.h"
 
@@ -82,8 +84,21 @@ class CheckPoints : public game_data_test::DataFixture {
     body->transform()->SetPosition(kAway);
     eng->RunFrames(3);
   }
-  // Past the 0.2 s real-time wait of the reward step.
-  void AfterDelay() { eng->RunFrames(20); }
+  // Past the reward step's 0.2 s real-time wait. The stage clear screen it may open pauses
+  // the game: it is closed again, and the answer says whether it was open.
+  bool AfterDelay() {
+    eng->RunFrames(20);
+    using OrvExtension::GUI::GUIController;
+    if (!GUIController::HasInstance()) return false;
+    for (const auto& [name, gui] : GUIController::Ins()->InstantiatedGUIs()) {
+      auto* clear = dynamic_cast<ClearStageGUIB*>(gui.get());
+      if (!clear || !clear->gameObject()->activeInHierarchy()) continue;
+      GUIController::Ins()->Close<ClearStageGUIB>();
+      eng->RunFrames(2);
+      return true;
+    }
+    return false;
+  }
 
   static bool Shows(const CheckPointB* cp, bool unlocked) {
     return cp->unlockedGroup->activeSelf() == unlocked && cp->lockedGroup->activeSelf() == !unlocked;
@@ -197,14 +212,12 @@ TEST_F(CheckPoints, EverySecondUnlockOpensTheClearScreenTheOthersAdvanceTheNextB
 
   const int expectedProgress[] = {1, 1, 2, 2};
   for (int i = 0; i < 4; ++i) {
-    engine::LogCapture capture;
     const int before = next->UnlockProgress();
     RideThrough(rider, cps[i]);
     EXPECT_EQ(next->UnlockProgress(), before) << "unlock " << i + 1 << " before the delay";
-    AfterDelay();
+    EXPECT_EQ(AfterDelay(), (i + 1) % 2 == 0) << "unlock " << i + 1 << ": the stage clear screen";
     EXPECT_EQ(DataManagerB::StageUnlockedCount(), i + 1);
     EXPECT_EQ(next->UnlockProgress(), expectedProgress[i]) << "unlock " << i + 1;
-    EXPECT_EQ(capture.Contains("ClearStageGUIB"), (i + 1) % 2 == 0) << "unlock " << i + 1;
   }
   EXPECT_EQ(raised.size(), 4u);
   EXPECT_FALSE(next->IsUnlocked());
