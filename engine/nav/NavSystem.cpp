@@ -431,6 +431,7 @@ void NavSystem::RebuildCrowd() {
   dtFreeCrowd(w.crowd);
   w.crowd = nullptr;
   w.crowdCapacity = 0;
+  w.standIns.clear();
   for (NavMeshAgent* a : w.agents) a->crowdIndex = -1;
   if (!w.mesh) return;
 
@@ -465,14 +466,12 @@ void NavSystem::RebuildCrowd() {
 void NavSystem::PlaceAgent(NavMeshAgent* a, const Vector3& position) {
   World& w = *impl;
   if (!w.crowd) return;
-  if (a->crowdIndex >= 0) {
-    w.crowd->removeAgent(a->crowdIndex);
-    a->crowdIndex = -1;
-  }
+  LeaveCrowd(a);
   float pos[3];
   ToDt(position, pos);
   const dtCrowdAgentParams params = AgentParams(*a, w.FilterSlot(a->areaMask()), a);
-  a->crowdIndex = w.crowd->addAgent(pos, &params);
+  int index = w.crowd->addAgent(pos, &params);
+  a->crowdIndex = index;
   if (a->crowdIndex < 0) Log::Error("NavMeshAgent: the crowd is full; this agent stands still");
 }
 
@@ -492,7 +491,7 @@ void NavSystem::Unregister(NavMeshAgent* agent) {
   World& w = *impl;
   auto it = std::find(w.agents.begin(), w.agents.end(), agent);
   if (it == w.agents.end()) return;
-  if (agent->crowdIndex >= 0 && w.crowd) w.crowd->removeAgent(agent->crowdIndex);
+  LeaveCrowd(agent);
   agent->crowdIndex = -1;
   agent->system = nullptr;
   w.agents.erase(it);
@@ -568,6 +567,15 @@ void NavSystem::CompleteLink(NavMeshAgent* a) {
 void NavSystem::UpdateAgents(float dt) {
   World& w = *impl;
   if (!w.crowd) return;
+  for (size_t i = 0; i < w.standIns.size();) {
+    if (w.crowd->getAgent(w.standIns[i])->state == DT_CROWDAGENT_STATE_OFFMESH) {
+      ++i;
+      continue;
+    }
+    w.crowd->removeAgent(w.standIns[i]);
+    w.standIns[i] = w.standIns.back();
+    w.standIns.pop_back();
+  }
 
   for (NavMeshAgent* a : w.agents) {
     if (a->crowdIndex < 0) continue;
@@ -581,6 +589,22 @@ void NavSystem::UpdateAgents(float dt) {
     if (ag->state == DT_CROWDAGENT_STATE_WALKING && ag->ncorners > 0 &&
         (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_OFFMESH_CONNECTION))
       a->linkCandidate = ag->cornerPolys[ag->ncorners - 1];
+    if (!a->autoTraverse && a->linkCandidate && !a->link.valid) {
+      // An agent that waits for the game to complete its link leaves the crowd before the
+      // crowd starts crossing (within 2.25 radii of the link, as the crowd triggers, plus
+      // this step): a crossing once begun cannot be stopped, and would play on into the
+      // slot's next agent.
+      const float* start = &ag->cornerVerts[(ag->ncorners - 1) * 3];
+      const float reach = ag->params.radius * 2.25f + ag->params.maxSpeed * dt;
+      if (dtVdist2DSqr(ag->npos, start) < reach * reach) {
+        const Vector3 pos = FromDt(ag->npos);
+        EnterLink(a, a->linkCandidate, pos);
+        if (a->link.valid) {
+          ParkOnLink(a, pos);
+          continue;
+        }
+      }
+    }
     dtCrowdAgent* edit = w.crowd->getEditableAgent(a->crowdIndex);
     edit->params.maxSpeed = std::max(0.0f, a->speed());
     if (!a->wantsPath || a->arrived || a->stopped || ag->state != DT_CROWDAGENT_STATE_WALKING ||
@@ -624,7 +648,7 @@ void NavSystem::SeparateAgents() {
   float maxRadius = 0;
   for (int i = 0; i < count; ++i) {
     const dtCrowdAgent* ag = w.crowd->getAgent(i);
-    if (!ag->active || ag->state != DT_CROWDAGENT_STATE_WALKING) continue;
+    if (!ag->active || ag->state != DT_CROWDAGENT_STATE_WALKING || !ag->params.userData) continue;
     bodies.push_back({ag->npos[0], ag->npos[2], ag->params.radius, ag->npos[1], ag->params.height * 0.5f, 0, 0, i});
     maxRadius = std::max(maxRadius, ag->params.radius);
   }
@@ -749,6 +773,58 @@ void NavSystem::SeparateAgents() {
   }
 }
 
+void NavSystem::EnterLink(NavMeshAgent* a, unsigned int poly, const Vector3& pos) {
+  World& w = *impl;
+  int index = w.LinkIndexOfPoly(static_cast<dtPolyRef>(poly));
+  if (index < 0) {
+    // A link we did not see coming: the one whose end is nearest.
+    float best = 1e30f;
+    for (size_t i = 0; i < w.links.size(); ++i) {
+      if (!w.links[i].poly) continue;
+      const float d = std::min(Vector3::Distance(pos, FromDt(w.links[i].start)),
+                               Vector3::Distance(pos, FromDt(w.links[i].end)));
+      if (d < best) {
+        best = d;
+        index = static_cast<int>(i);
+      }
+    }
+  }
+  if (index < 0) return;
+  const BakedLink& l = w.links[index];
+  const Vector3 s = FromDt(l.start), e = FromDt(l.end);
+  const bool forward = Vector3::Distance(pos, s) <= Vector3::Distance(pos, e);
+  a->link.valid = true;
+  a->link.startPos = forward ? s : e;
+  a->link.endPos = forward ? e : s;
+  a->link.owner = l.owner;
+  a->link.activated = l.owner && l.owner->isActiveAndEnabled();
+}
+
+void NavSystem::ParkOnLink(NavMeshAgent* a, const Vector3& pos) {
+  a->parkedPosition = pos;
+  LeaveCrowd(a);
+  a->linkWaiting = true;
+}
+
+void NavSystem::LeaveCrowd(NavMeshAgent* a) {
+  World& w = *impl;
+  if (a->crowdIndex < 0 || !w.crowd) return;
+  if (w.crowd->getAgent(a->crowdIndex)->state == DT_CROWDAGENT_STATE_OFFMESH) {
+    // Its crossing would stand still in the free slot and play on for the slot's next agent:
+    // an inert stand-in keeps the slot until the crossing ends (UpdateAgents).
+    dtCrowdAgentParams inert{};
+    inert.radius = 0.01f;
+    inert.height = 0.01f;
+    inert.collisionQueryRange = 0.01f;
+    inert.pathOptimizationRange = 0.01f;
+    w.crowd->updateAgentParameters(a->crowdIndex, &inert);
+    w.standIns.push_back(a->crowdIndex);
+  } else {
+    w.crowd->removeAgent(a->crowdIndex);
+  }
+  a->crowdIndex = -1;
+}
+
 void NavSystem::AfterCrowdStep(float dt) {
   World& w = *impl;
   // A copy (kept between frames): agents may come and go while this runs.
@@ -760,36 +836,11 @@ void NavSystem::AfterCrowdStep(float dt) {
     const Vector3 pos = FromDt(ag->npos);
 
     if (ag->state == DT_CROWDAGENT_STATE_OFFMESH && !a->link.valid) {
-      int index = w.LinkIndexOfPoly(a->linkCandidate);
-      if (index < 0) {
-        // The crowd took a link we did not see coming: the one whose end is nearest.
-        float best = 1e30f;
-        for (size_t i = 0; i < w.links.size(); ++i) {
-          if (!w.links[i].poly) continue;
-          const float d = std::min(Vector3::Distance(pos, FromDt(w.links[i].start)),
-                                   Vector3::Distance(pos, FromDt(w.links[i].end)));
-          if (d < best) {
-            best = d;
-            index = static_cast<int>(i);
-          }
-        }
-      }
-      if (index >= 0) {
-        const BakedLink& l = w.links[index];
-        const Vector3 s = FromDt(l.start), e = FromDt(l.end);
-        const bool forward = Vector3::Distance(pos, s) <= Vector3::Distance(pos, e);
-        a->link.valid = true;
-        a->link.startPos = forward ? s : e;
-        a->link.endPos = forward ? e : s;
-        a->link.owner = l.owner;
-        a->link.activated = l.owner && l.owner->isActiveAndEnabled();
-      }
+      EnterLink(a, a->linkCandidate, pos);
       if (!a->autoTraverse && a->link.valid) {
-        // Wait at the link until the game completes it.
-        a->parkedPosition = pos;
-        w.crowd->removeAgent(a->crowdIndex);
-        a->crowdIndex = -1;
-        a->linkWaiting = true;
+        // Normally parked before the crowd starts the crossing (UpdateAgents); this one was
+        // not seen coming.
+        ParkOnLink(a, pos);
         continue;
       }
     } else if (ag->state == DT_CROWDAGENT_STATE_WALKING && a->link.valid) {

@@ -65,6 +65,12 @@ class NavSystem final : public EngineSystem {
   void RebuildCrowd();
   void PlaceAgent(NavMeshAgent* agent, const Vector3& position);
   void AfterCrowdStep(float dt);
+  // Fills the agent's link data for the link of `poly` (or the nearest one) seen from `pos`.
+  void EnterLink(NavMeshAgent* a, unsigned int poly, const Vector3& pos);
+  // Takes an agent that waits for the game to complete its link out of the crowd.
+  void ParkOnLink(NavMeshAgent* a, const Vector3& pos);
+  // Takes an agent out of the crowd, leaving a stand-in while the crowd carries it over a link.
+  void LeaveCrowd(NavMeshAgent* a);
   void SeparateAgents();
 
   std::unique_ptr<nav_detail::World> impl;

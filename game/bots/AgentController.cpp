@@ -48,13 +48,6 @@ void AgentController::Awake() {
 void AgentController::Update() {
   engine::NavMeshAgent* a = agent.get();
   if (!a) return;
-  if (holdingLanding) {
-    transform()->SetPosition(landingPoint);
-    if (Vector3::Distance(a->nextPosition(), landingPoint) < 0.3f || ++holdFrames > kMaxHoldFrames) {
-      holdingLanding = false;
-      a->SetUpdatePosition(true);
-    }
-  }
   onOffMeshLink = a->isOnOffMeshLink();
   UpdateOffMeshLink();
   if (++calculateCount > calculateInterval) {
@@ -117,25 +110,11 @@ engine::Routine AgentController::JumpRoutine(Vector3 target, float bonusForce) {
                        a->SetUpdateRotation(true);
                        a->SetUpdatePosition(true);
                        a->CompleteOffMeshLink();
-                       HoldLanding();
                      }
                    });
 }
 
-void AgentController::HoldLanding() {
-  // The crowd replays the start of its own link crossing after a completed link (its
-  // animation slot outlives the agent), dragging the agent back over the gap for a moment.
-  // Hold the bot on its landing point until the crowd's position has caught up.
-  engine::NavMeshAgent* a = agent.get();
-  if (!a) return;
-  landingPoint = transform()->position();
-  holdFrames = 0;
-  holdingLanding = true;
-  a->SetUpdatePosition(false);
-}
-
 void AgentController::StopJump() {
-  holdingLanding = false;
   if (engine::NavMeshAgent* a = agent.get()) {
     a->SetUpdateRotation(true);
     a->SetUpdatePosition(true);

@@ -96,8 +96,6 @@ class AgentController : public engine::Component {
   void UpdateOffMeshLink();
   void ChangeAcceleration();
   engine::Routine JumpRoutine(engine::Vector3 target, float bonusForce);
-  void HoldLanding();
-  static constexpr int kMaxHoldFrames = 90;
 
   engine::Ref<engine::NavMeshAgent> agent;
   float acceleration = 8;
@@ -113,9 +111,6 @@ class AgentController : public engine::Component {
   engine::Quaternion lookRotation = engine::Quaternion::identity();
   std::vector<engine::Vector3> corners;
   int calculateCount = 0;
-  bool holdingLanding = false;
-  engine::Vector3 landingPoint;
-  int holdFrames = 0;
 };
 
 }  // namespace game

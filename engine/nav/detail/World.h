@@ -61,6 +61,10 @@ struct World {
   dtCrowd* crowd = nullptr;
   int crowdCapacity = 0;
   float crowdRadius = 0;
+  // The crowd's link crossing belongs to its slot, not its agent: it stands still while the
+  // slot is free and plays on for whoever takes the slot next. An agent that leaves in the
+  // middle of a crossing leaves an inert stand-in in its slot, removed once the crossing ends.
+  std::vector<int> standIns;
 
   BakeSettings settings;
   uint64_t key = 0;

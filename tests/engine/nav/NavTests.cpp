@@ -238,38 +238,57 @@ TEST_F(NavTest, CacheServesTheSecondLoadAndChangesBakeAgain) {
 }
 
 TEST_F(NavTest, AgentWaitsOnLinkReportsOwnerAndGoesOnAfterCompletion) {
-  Engine e;
-  Course course;
-  GameObject* bot = GameObject::Create("Bot");
-  bot->transform()->SetPosition(kStart);
-  auto* agent = bot->AddComponent<NavMeshAgent>();
-  agent->SetAutoTraverseOffMeshLink(false);
-  agent->SetSpeed(6);
-  ASSERT_TRUE(agent->SetDestination(kGoal));
-  EXPECT_TRUE(agent->isOnNavMesh());
+  // Completed after a wait, and at once (as a bot does that jumps the gap itself); sent off
+  // from right beside the link, the crowd takes the link in its first step.
+  struct Case {
+    int wait;
+    bool besideLink;
+  };
+  for (Case c : {Case{60, false}, Case{0, false}, Case{0, true}}) {
+    SCOPED_TRACE(c.wait);
+    SCOPED_TRACE(c.besideLink);
+    const int wait = c.wait;
+    Engine e;
+    Course course;
+    GameObject* bot = GameObject::Create("Bot");
+    const Vector3 toStart = (kStart - course.link->WorldStart()).normalized();
+    bot->transform()->SetPosition(c.besideLink ? course.link->WorldStart() + toStart * 0.5f : kStart);
+    auto* agent = bot->AddComponent<NavMeshAgent>();
+    agent->SetAutoTraverseOffMeshLink(false);
+    agent->SetSpeed(6);
+    ASSERT_TRUE(agent->SetDestination(kGoal));
+    EXPECT_TRUE(agent->isOnNavMesh());
 
-  ASSERT_TRUE(e.RunUntil([&] { return agent->isOnOffMeshLink(); }, 60 * 20));
-  const OffMeshLinkData& link = agent->currentOffMeshLinkData();
-  EXPECT_EQ(link.owner.get(), course.link);
-  EXPECT_TRUE(link.activated);
-  EXPECT_NEAR(Vector3::Distance(link.endPos, course.link->WorldEnd()), 0, 0.01f);
-  EXPECT_NEAR(Vector3::Distance(link.startPos, course.link->WorldStart()), 0, 0.01f);
-  EXPECT_LT(Vector3::Distance(bot->transform()->position(), link.startPos), 1.5f);
+    ASSERT_TRUE(e.RunUntil([&] { return agent->isOnOffMeshLink(); }, 60 * 20));
+    const OffMeshLinkData link = agent->currentOffMeshLinkData();
+    EXPECT_EQ(link.owner.get(), course.link);
+    EXPECT_TRUE(link.activated);
+    EXPECT_NEAR(Vector3::Distance(link.endPos, course.link->WorldEnd()), 0, 0.01f);
+    EXPECT_NEAR(Vector3::Distance(link.startPos, course.link->WorldStart()), 0, 0.01f);
+    EXPECT_LT(Vector3::Distance(bot->transform()->position(), link.startPos), 1.5f);
 
-  // It waits there.
-  const Vector3 parked = bot->transform()->position();
-  e.RunFrames(60);
-  EXPECT_TRUE(agent->isOnOffMeshLink());
-  EXPECT_NEAR(Vector3::Distance(bot->transform()->position(), parked), 0, 1e-4f);
-  EXPECT_TRUE(agent->hasPath());
+    // It waits there.
+    const Vector3 parked = bot->transform()->position();
+    e.RunFrames(wait);
+    EXPECT_TRUE(agent->isOnOffMeshLink());
+    EXPECT_NEAR(Vector3::Distance(bot->transform()->position(), parked), 0, 1e-4f);
+    EXPECT_TRUE(agent->hasPath());
 
-  agent->CompleteOffMeshLink();
-  EXPECT_FALSE(agent->isOnOffMeshLink());
-  EXPECT_NEAR(Vector3::Distance(bot->transform()->position(), course.link->WorldEnd()), 0, 0.3f);
-  ASSERT_TRUE(e.RunUntil([&] { return Vector3::Distance(bot->transform()->position(), kGoal) < 0.5f; }, 60 * 10));
-  e.RunFrames(30);
-  EXPECT_LT(agent->velocity().magnitude(), 0.5f);
-  EXPECT_LT(agent->remainingDistance(), 0.5f);
+    agent->CompleteOffMeshLink();
+    EXPECT_FALSE(agent->isOnOffMeshLink());
+    EXPECT_NEAR(Vector3::Distance(bot->transform()->position(), course.link->WorldEnd()), 0, 0.3f);
+    // From the far end on: never back over the gap.
+    const float across = Vector3::Distance(link.startPos, link.endPos);
+    float nearestToStart = 1e9f;
+    ASSERT_TRUE(e.RunUntil([&] {
+      nearestToStart = std::min(nearestToStart, Vector3::Distance(bot->transform()->position(), link.startPos));
+      return Vector3::Distance(bot->transform()->position(), kGoal) < 0.5f;
+    }, 60 * 10));
+    EXPECT_GT(nearestToStart, across - 0.5f) << "the crossing played again after the link was completed";
+    e.RunFrames(30);
+    EXPECT_LT(agent->velocity().magnitude(), 0.5f);
+    EXPECT_LT(agent->remainingDistance(), 0.5f);
+  }
 }
 
 TEST_F(NavTest, AgentCrossesLinkByItselfAndReportsItsOwner) {
