@@ -8,7 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/audio/AudioSystem.h"
+#include "bench/BenchData.h"
+#include "bench/GameEngine.h"
 #include "engine/core/Core.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Resources.h"
@@ -32,29 +33,8 @@ using namespace engine;
 
 namespace {
 
-struct TempData {
-  TempData() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "bp-botsbench-XXXXXX").string();
-    path = mkdtemp(pattern.data()) ? std::filesystem::path(pattern) : std::filesystem::path();
-    DataFolder::Set(path);
-    Log::SetConsoleEnabled(false);
-  }
-  ~TempData() {
-    DataFolder::Set({});
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-  std::filesystem::path path;
-};
-
-std::unique_ptr<Engine> GameEngine() {
-  auto eng = std::make_unique<Engine>();
-  eng->AddSystem(std::make_unique<InputSystem>(), -100);
-  eng->AddSystem(std::make_unique<PhysicsSystem>(), PhysicsSystem::kDefaultOrder);
-  TweenSystem::Install(*eng);
-  eng->AddSystem(std::make_unique<AudioSystem>(AudioSystemConfig{true}), 1000);
-  return eng;
-}
+using bench::TempData;
+using bench::GameEngine;
 
 size_t ComponentCount(game::StageB* s) { return s->gameObject()->GetComponentsInChildren<Component>(true).size(); }
 

@@ -12,6 +12,7 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
+#include "bench/BenchData.h"
 #include "engine/core/Core.h"
 #include "engine/nav/NavComponents.h"
 #include "engine/nav/NavMesh.h"
@@ -26,24 +27,7 @@ using namespace engine;
 
 namespace {
 
-struct TempData {
-  TempData() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "bp-navbench-XXXXXX").string();
-    path = mkdtemp(pattern.data()) ? std::filesystem::path(pattern) : std::filesystem::path();
-    DataFolder::Set(path);
-    Log::SetConsoleEnabled(false);
-  }
-  ~TempData() {
-    DataFolder::Set({});
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-  void ClearCache() {
-    std::error_code ec;
-    std::filesystem::remove_all(path / "navcache", ec);
-  }
-  std::filesystem::path path;
-};
+using bench::TempData;
 
 constexpr int kStages = 24;
 constexpr float kStageLength = 24;  // platform 20 m, gap 4 m
@@ -259,7 +243,7 @@ void BM_BakeWorld(benchmark::State& state) {
   NavSystem* system = NavSystem::Get();
   for (auto _ : state) {
     state.PauseTiming();
-    data.ClearCache();
+    data.ClearNavCache();
     state.ResumeTiming();
     benchmark::DoNotOptimize(system->Build());
   }

@@ -49,8 +49,7 @@ API::LogEvent::AdRevenueInfo RevenueInfo(const engine::AdInfo& a) {
 
 void WireAds() {
   // Rewarded ads without a manager answer "not watched": nothing is granted.
-  BoosterHooks::ShowRewardedVideo = ShowRewarded;
-  ScreenHooksB::ShowRewardedVideo = ShowRewarded;
+  BoosterHooks::ShowRewardedVideo = ShowRewarded;  // the screens' rewarded videos too
   ScreenHooksB::ShowFull = [](const std::string& location, std::function<void()> closed) {
     if (auto* ads = AdManager::Ins()) {
       ads->ShowFull(location, std::move(closed));

@@ -2,17 +2,12 @@
 
 #include "engine/core/Log.h"
 #include "game/data/BoosterData.h"
+#include "game/gameplay/boosters/BoosterHooks.h"
 
 namespace game {
 
 void ScreenHooksB::RequestRewardedVideo(const std::string& placement, std::function<void(bool)> onDone) {
-  if (ShowRewardedVideo) {
-    ShowRewardedVideo(placement, std::move(onDone));
-    return;
-  }
-  engine::Log::Warning(engine::Str("ScreenHooksB: no rewarded video is wired for '", placement,
-                                   "'; answering not watched. Set ScreenHooksB::ShowRewardedVideo at start"));
-  if (onDone) onDone(false);
+  BoosterHooks::RequestRewardedVideo(placement, std::move(onDone));
 }
 
 void ScreenHooksB::RequestFull(const std::string& location, std::function<void()> onClosed) {
@@ -70,7 +65,6 @@ int ScreenHooksB::GetLevelToRate() { return LevelToRate ? LevelToRate() : 2; }
 bool ScreenHooksB::IsUseRate() { return UseRate ? UseRate() : true; }
 
 void ScreenHooksB::Reset() {
-  ShowRewardedVideo = nullptr;
   ShowFull = nullptr;
   BuyProduct = nullptr;
   RestorePurchase = nullptr;

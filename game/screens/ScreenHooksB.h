@@ -18,8 +18,6 @@ namespace game {
 class BoosterB;
 
 struct ScreenHooksB {
-  // A rewarded video at `placement`; `onDone(true)` only when it was watched to the end.
-  static inline std::function<void(const std::string& placement, std::function<void(bool)> onDone)> ShowRewardedVideo;
   // An interstitial at `location` (no capping of its own); `onClosed` runs whether or not one showed.
   static inline std::function<void(const std::string& location, std::function<void()> onClosed)> ShowFull;
   // Buys a store product; `onDone(true)` on success.
@@ -42,7 +40,8 @@ struct ScreenHooksB {
   // is forwarded here.
   static inline engine::Event<BoosterB*, bool> OnUpdateBoosterState;
 
-  // Callers go through these: they apply the fallbacks.
+  // Callers go through these: they apply the fallbacks. Rewarded videos share the boosters'
+  // hook (BoosterHooks::ShowRewardedVideo).
   static void RequestRewardedVideo(const std::string& placement, std::function<void(bool)> onDone);
   static void RequestFull(const std::string& location, std::function<void()> onClosed);
   static void RequestBuy(const std::string& productId, std::function<void(bool)> onDone);

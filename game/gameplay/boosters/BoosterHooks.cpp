@@ -18,8 +18,8 @@ void BoosterHooks::RequestRewardedVideo(const std::string& location, RewardedDon
     ShowRewardedVideo(location, std::move(done));
     return;
   }
-  engine::Log::Info(engine::Str("BoosterHooks: no ad manager for the rewarded ad at '", location,
-                                "'; nothing is granted (set BoosterHooks::ShowRewardedVideo)"));
+  engine::Log::Warning(engine::Str("BoosterHooks: no rewarded video is wired for '", location,
+                                   "'; nothing is granted (set BoosterHooks::ShowRewardedVideo at start)"));
   if (done) done(false);
 }
 

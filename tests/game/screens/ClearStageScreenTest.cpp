@@ -82,7 +82,7 @@ TEST_F(ClearStage, EachOpeningMovesTheNextSkinOnePointAndUnlocksItAtFull) {
 TEST_F(ClearStage, TheSkinIsTakenOnlyForAWatchedVideo) {
   std::vector<std::string> placements;
   std::function<void(bool)> answer;
-  ScreenHooksB::ShowRewardedVideo = [&](const std::string& placement, std::function<void(bool)> done) {
+  BoosterHooks::ShowRewardedVideo = [&](const std::string& placement, std::function<void(bool)> done) {
     placements.push_back(placement);
     answer = std::move(done);
   };

@@ -18,7 +18,7 @@ class DeathScreens : public PlayScreens {
  protected:
   void SetUp() override {
     PlayScreens::SetUp();
-    ScreenHooksB::ShowRewardedVideo = [this](const std::string& placement, std::function<void(bool)> done) {
+    BoosterHooks::ShowRewardedVideo = [this](const std::string& placement, std::function<void(bool)> done) {
       placements.push_back(placement);
       answer = std::move(done);
     };
@@ -106,7 +106,7 @@ TEST_F(DeathScreens, SkipAndReviveRunOnlyAfterAWatchedVideo) {
 }
 
 TEST_F(DeathScreens, WithoutAnAdServiceSkipKeepsTheScreen) {
-  ScreenHooksB::ShowRewardedVideo = nullptr;
+  BoosterHooks::ShowRewardedVideo = nullptr;
   RipGUIB* rip = Die(false);
   ASSERT_NE(rip, nullptr);
   rip->skipButton->onClick.Invoke();

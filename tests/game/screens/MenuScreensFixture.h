@@ -16,6 +16,7 @@
 #include "engine/core/TypeName.h"
 #include "engine/core/Time.h"
 #include "game/data/DataManagerB.h"
+#include "game/gameplay/boosters/BoosterHooks.h"
 #include "game/screens/ScreenHooksB.h"
 #include "orvextension/gui/BaseGUI.h"
 #include "orvextension/gui/GUIController.h"
@@ -36,7 +37,7 @@ class MenuScreensFixture : public game_data_test::DataFixture {
     eng = std::make_unique<engine::Engine>();
     engine::Time::SetTimeScale(1);
     OrvExtension::GUI::BasePopupGUI::ResetOpeningCount();
-    game::ScreenHooksB::ShowRewardedVideo = [this](const std::string& placement, std::function<void(bool)> done) {
+    game::BoosterHooks::ShowRewardedVideo = [this](const std::string& placement, std::function<void(bool)> done) {
       rewarded.push_back({placement, std::move(done)});
     };
     game::ScreenHooksB::ShowFull = [this](const std::string& placement, std::function<void()> closed) {
@@ -51,7 +52,7 @@ class MenuScreensFixture : public game_data_test::DataFixture {
   }
 
   void TearDown() override {
-    game::ScreenHooksB::ShowRewardedVideo = nullptr;
+    game::BoosterHooks::ShowRewardedVideo = nullptr;
     game::ScreenHooksB::ShowFull = nullptr;
     game::ScreenHooksB::RestorePurchase = nullptr;
     eng.reset();

@@ -15,6 +15,7 @@
 #include "engine/input/InputSystem.h"
 #include "game/data/DataManagerB.h"
 #include "game/gameplay/GameplayManagerB.h"
+#include "game/gameplay/boosters/BoosterHooks.h"
 #include "game/screens/ScreenHooksB.h"
 #include "orvextension/gui/BaseGUI.h"
 #include "orvextension/gui/GUIController.h"
@@ -27,6 +28,7 @@ class PlayScreens : public game_data_test::DataFixture {
   void SetUp() override {
     DataFixture::SetUp();
     ScreenHooksB::Reset();
+    BoosterHooks::ShowRewardedVideo = nullptr;
     OrvExtension::GUI::BasePopupGUI::ResetOpeningCount();
     capture = std::make_unique<engine::LogCapture>();
     eng = std::make_unique<engine::Engine>();
@@ -45,6 +47,7 @@ class PlayScreens : public game_data_test::DataFixture {
     eng.reset();
     capture.reset();
     ScreenHooksB::Reset();
+    BoosterHooks::ShowRewardedVideo = nullptr;
     OrvExtension::GUI::BasePopupGUI::ResetOpeningCount();
     engine::Time::SetTimeScale(1);
     DataFixture::TearDown();

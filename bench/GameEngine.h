@@ -1,0 +1,23 @@
+// The engine systems the game adds, headless: input, physics, tweens and silent audio.
+#pragma once
+
+#include <memory>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/input/InputSystem.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/tween/TweenSystem.h"
+
+namespace bench {
+
+inline std::unique_ptr<engine::Engine> GameEngine() {
+  auto eng = std::make_unique<engine::Engine>();
+  eng->AddSystem(std::make_unique<engine::InputSystem>(), -100);
+  eng->AddSystem(std::make_unique<engine::PhysicsSystem>(), engine::PhysicsSystem::kDefaultOrder);
+  engine::TweenSystem::Install(*eng);
+  eng->AddSystem(std::make_unique<engine::AudioSystem>(engine::AudioSystemConfig{true}), 1000);
+  return eng;
+}
+
+}  // namespace bench
