@@ -157,7 +157,59 @@ def k_hidden(p, c):
         obj("Spikes", (0, -0.4, 0), (0.9, 0.2, 0.9), mesh="Cube", mat=asset(LV + "Materials/Hidden", "Materials/TitleBlock"))])
     return [o]
 
+# Pickups come from their templates (Prefabs/Level/Pickups): the template's tree placed at
+# the object, its internal references (`refs`, paths inside the template) made scene paths.
+PICKUPS = "Prefabs/Level/Pickups/"
+def k_template(template, game_type, refs=(), fields=lambda p, c: {}, lift=0.0):
+    def make(p, c):
+        path = os.path.join(REPO, "assets", "resources", template + ".json")
+        root = json.loads(open(path).read())["root"]
+        root["name"] = c["name"]
+        root["position"] = r4((c["x"], c["y"] + lift, c["z"]))
+        if c["yaw"]: root["rotation"] = [0, round(c["yaw"], 3), 0]
+        for cp in root["components"]:
+            if cp["type"] != game_type: continue
+            f = cp.setdefault("fields", {})
+            for r in refs:
+                if r in f: f[r] = f"{c['path']}/{c['name']}/{f[r]}"
+            f.update(fields(p, c))
+            if game_type not in AVAILABLE: PLACEHOLDERS.add(game_type)
+        return [root]
+    return make
+
+def named(p, what, fallback):
+    name = p.get("_name", fallback)
+    if not os.path.exists(os.path.join(REPO, "assets", "resources", f"Datas/{what}/{name}.json")):
+        sys.exit(f"no {what[:-1].lower()} named '{name}' in assets/resources/Datas/{what}")
+    return f"Datas/{what}/{name}"
+
+def k_coins(p, c):
+    """A row of `count` coins, `step` apart along the road, at waist height."""
+    n, step = int(p.get("count", 5)), p.get("step", 1.5)
+    f = (math.sin(math.radians(c["yaw"])), math.cos(math.radians(c["yaw"])))
+    coin = k_template(PICKUPS + "Coin", "CoinB", lift=1.0)
+    out = []
+    for i in range(n):
+        ci = dict(c, name=f"{c['name']}_{i}", x=c["x"] + f[0] * step * i, z=c["z"] + f[1] * step * i)
+        out += coin(p, ci)
+    return out
+
+def k_no_popup(p, c):
+    o = k_template(PICKUPS + "BlockPopupArea", "BlockPopupArea")(p, c)[0]
+    for cp in o["components"]:
+        if cp["type"] == "BoxCollider":
+            l, w, h = p.get("l", 10), p.get("w", WIDTH + 4), p.get("h", 6)
+            cp["fields"].update({"size": [w, h, l], "center": [0, h / 2, 0]})
+    return [o]
+
 KINDS = {
+    "coins":        k_coins,
+    "booster":      k_template(PICKUPS + "BoosterPoint", "GetBoosterPointB", refs=("main", "modelParent"),
+                               fields=lambda p, c: {"booster": named(p, "Boosters", "Jetpack")}),
+    "skin":         k_template(PICKUPS + "SkinPoint", "GetSkinPointB", refs=("main", "modelParent"),
+                               fields=lambda p, c: {"shopData": named(p, "Skins", "Ninja")}),
+    "ad_button":    k_template(PICKUPS + "WatchAdsTrigger", "WatchAdsTriggerB", refs=("button",)),
+    "no_popup":     k_no_popup,
     "dead_ground":  k_box("DeadGroundB", LV + "Materials/DeadGround", tag=DEAD_GROUND_TAG),
     "trap_ground":  k_box("TrapGround", LV + "Materials/TrapGround"),
     "vanish_ground": k_box("DisapearGround", LV + "Materials/Disapear", fields=lambda p, c: {
@@ -201,7 +253,8 @@ def parse(path):
         elif words[0] == "+":
             if not stage["segments"]: sys.exit(f"{where}: an object needs a segment before it")
             if not args or args[0] not in KINDS: sys.exit(f"{where}: unknown object kind {args[:1]}; kinds: {', '.join(KINDS)}")
-            stage["segments"][-1]["objects"].append((args[0], kv))
+            # A word after the kind names its record (`+ booster Shield`).
+            stage["segments"][-1]["objects"].append((args[0], dict(kv, _name=args[1]) if len(args) > 1 else kv))
         elif words[0] in ("straight", "up", "down", "gap", "turn"):
             try:
                 nums = [float(a) for a in args]

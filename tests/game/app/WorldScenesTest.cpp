@@ -16,6 +16,9 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/storage/DataFolder.h"
 #include "game/app/StageCourseB.h"
+#include "game/level/pickups/CoinB.h"
+#include "game/level/pickups/GetPointB.h"
+#include "game/level/pickups/WatchAdsTriggerB.h"
 
 namespace game {
 namespace {
@@ -56,6 +59,13 @@ TEST(WorldScenes, LoadCleanlyWithOneCourseLinePerStageInOrder) {
       course = course->next.get();
     }
     EXPECT_EQ(course, nullptr);  // the last stage's course ends at the gate
+    // The pickups of the stage descriptions, with their records.
+    EXPECT_GE(engine::GameObject::FindObjectsOfType<CoinB>().size(), 10u);
+    for (auto* point : engine::GameObject::FindObjectsOfType<GetBoosterPointB>()) EXPECT_NE(point->booster, nullptr);
+    EXPECT_FALSE(engine::GameObject::FindObjectsOfType<GetBoosterPointB>().empty());
+    for (auto* point : engine::GameObject::FindObjectsOfType<GetSkinPointB>()) EXPECT_NE(point->shopData, nullptr);
+    EXPECT_FALSE(engine::GameObject::FindObjectsOfType<GetSkinPointB>().empty());
+    EXPECT_FALSE(engine::GameObject::FindObjectsOfType<WatchAdsTriggerB>().empty());
     engine::Log::SetConsoleEnabled(true);
   }
 }
