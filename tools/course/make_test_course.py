@@ -132,7 +132,7 @@ def template_object(resource):
 AD_KEY = json.load(open(os.path.join(REPO, "assets/resources/Ads/LocalAdNetwork.json")))["fields"]["sdkKey"]
 
 # The first scene: what stays for the whole run. The world manager loads the world of the last
-# unlocked stage beside it and places the rider; WorldStartB activates the rider once it is ready.
+# unlocked stage beside it and places the rider; the app start (AppManagerB) hands over to play.
 rig = [o for o in objects if o["name"] in ("Main Camera", "Directional Light", "EventSystem", "Canvas", "Biker",
                                            "CameraRig", "VirtualCameras")]
 for o in rig:

@@ -24,7 +24,6 @@
 #include "game/rider/Biker.h"
 #include "game/world/StageManagerB.h"
 #include "game/world/WorldManager.h"
-#include "game/world/WorldStartB.h"
 #include "tests/game/data/DataTestSupport.h"
 
 namespace game {
@@ -73,7 +72,7 @@ class WorldFlow : public game_data_test::DataFixture {
   }
 
   // The first scene: the managers, the rider under the gameplay manager, the big ground.
-  void Boot(bool withStart = false) {
+  void Boot() {
     eng = std::make_unique<engine::Engine>();
     eng->AddSystem(std::make_unique<engine::InputSystem>(), -100);
     eng->AddSystem(std::make_unique<engine::PhysicsSystem>(), engine::PhysicsSystem::kDefaultOrder);
@@ -91,7 +90,6 @@ class WorldFlow : public game_data_test::DataFixture {
     ASSERT_NE(rider, nullptr);
     gameplay->player = rider;
     world = managers->AddComponent<WorldManager>();
-    if (withStart) start = managers->AddComponent<WorldStartB>();
   }
 
   // Runs frames until `done` or the cap; answers whether it got there.
@@ -158,7 +156,6 @@ class WorldFlow : public game_data_test::DataFixture {
   engine::MeshRenderer* groundRenderer = nullptr;
   GameplayManagerB* gameplay = nullptr;
   WorldManager* world = nullptr;
-  WorldStartB* start = nullptr;
   Biker* rider = nullptr;
 
   std::vector<engine::SubscriptionId> subs;
@@ -172,7 +169,7 @@ class WorldFlow : public game_data_test::DataFixture {
 
 TEST_F(WorldFlow, StartLoadsTheWorldOfTheLastUnlockedStageAndPlacesTheRider) {
   Unlocked({"stage_canyon_2"});
-  Boot(true);
+  Boot();
   ASSERT_TRUE(Initialise());
   EXPECT_FALSE(initilizedAtStart);
   ExpectOneLoadWithProgress();
@@ -189,7 +186,6 @@ TEST_F(WorldFlow, StartLoadsTheWorldOfTheLastUnlockedStageAndPlacesTheRider) {
   ExpectTheme("Canyon");
   // The rider stays under the first scene's gameplay manager, not in the world scene.
   EXPECT_EQ(rider->transform()->parent(), gameplay->transform());
-  ASSERT_TRUE(RunUntil([this] { return start->HasStarted(); }, 5));
   EXPECT_TRUE(rider->IsActivated);
 }
 
