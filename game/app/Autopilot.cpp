@@ -104,8 +104,8 @@ void Autopilot::Steer(Biker* r, const Vector3& towards, float speed) {
 
 bool Autopilot::AnswerScreens() {
   // A house ad on screen: watched to its end, then closed.
-  if (auto* engine = engine::Engine::Current())
-    if (auto* ads = engine->GetSystem<engine::LocalAdNetwork>(); ads && ads->Showing()) {
+  if (auto* running = engine::Engine::Current())
+    if (auto* ads = running->GetSystem<engine::LocalAdNetwork>(); ads && ads->Showing()) {
       if (ads->RewardRemaining() <= 0 && ads->CanClose()) ads->Close();
       return true;
     }
