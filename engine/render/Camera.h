@@ -2,6 +2,7 @@
 // Screen points are pixels from the bottom-left with z the distance along the view.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -11,6 +12,8 @@
 #include "engine/math/Vector3.h"
 
 namespace engine {
+
+class RenderTexture;
 
 enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
 
@@ -25,9 +28,11 @@ class Camera : public Component {
     v("backgroundColor", background);
     v("clearFlags", clear);
     v("depth", cameraDepth);
+    v("cullingMask", mask);
   }
 
-  // The enabled camera tagged "MainCamera", else the first enabled one; null for none.
+  // The enabled camera tagged "MainCamera", else the first enabled one drawing to the
+  // screen; null for none.
   static Camera* main();
   // Enabled cameras in creation order.
   static const std::vector<Camera*>& allCameras();
@@ -46,7 +51,17 @@ class Camera : public Component {
   float depth() const { return cameraDepth; }
   void SetDepth(float d) { cameraDepth = d; }
 
-  // Width over height of the screen.
+  // Layers this camera draws (bit n for layer n); all by default.
+  int cullingMask() const { return mask; }
+  void SetCullingMask(int m) { mask = m; }
+  bool DrawsLayer(int layer) const { return layer < 0 || layer > 31 || (mask >> layer) & 1; }
+
+  // With a target the camera draws into it, before the screen's cameras, every frame;
+  // null draws to the screen.
+  const std::shared_ptr<RenderTexture>& targetTexture() const { return target; }
+  void SetTargetTexture(std::shared_ptr<RenderTexture> t) { target = std::move(t); }
+
+  // Width over height of the target texture, else of the screen.
   float aspect() const;
   Matrix4x4 projectionMatrix() const;
   Matrix4x4 worldToCameraMatrix() const;
@@ -68,6 +83,8 @@ class Camera : public Component {
   Color background{0.19f, 0.3f, 0.47f, 1.0f};
   CameraClearFlags clear = CameraClearFlags::Skybox;
   float cameraDepth = 0.0f;
+  int mask = -1;
+  std::shared_ptr<RenderTexture> target;
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/render/Font.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -45,10 +46,14 @@ const std::vector<Camera*>& Camera::allCameras() { return ListOf<Camera>(); }
 Camera* Camera::main() {
   for (Camera* c : ListOf<Camera>())
     if (c->CompareTag("MainCamera")) return c;
-  return ListOf<Camera>().empty() ? nullptr : ListOf<Camera>().front();
+  // A preview camera drawing into a texture is never the player's view.
+  for (Camera* c : ListOf<Camera>())
+    if (!c->targetTexture()) return c;
+  return nullptr;
 }
 
 float Camera::aspect() const {
+  if (target) return static_cast<float>(target->width()) / static_cast<float>(std::max(1, target->height()));
   return static_cast<float>(Screen::width()) / static_cast<float>(std::max(1, Screen::height()));
 }
 

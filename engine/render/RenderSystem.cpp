@@ -18,6 +18,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderQueue.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/render/Screen.h"
 #include "engine/render/TextMesh.h"
 
@@ -324,7 +325,55 @@ GpuMesh* Upload(const Mesh& mesh) {
   return gpu;
 }
 
+// A render texture's framebuffer: a sampled colour texture and a depth buffer.
+struct GpuRenderTarget {
+  GLuint fbo = 0, color = 0, depth = 0;
+  int width = 0, height = 0;
+  bool complete = false;
+  std::uint64_t generation = 0;
+  ~GpuRenderTarget() {
+    if (!gContextAlive || generation != gContextGeneration) return;
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteTextures(1, &color);
+    glDeleteRenderbuffers(1, &depth);
+  }
+};
+
+GpuRenderTarget* EnsureTarget(const RenderTexture& rt) {
+  auto* gpu = static_cast<GpuRenderTarget*>(rt.gpuCache.get());
+  if (gpu && gpu->generation == gContextGeneration && gpu->width == rt.width() && gpu->height == rt.height())
+    return gpu;
+  auto fresh = std::make_shared<GpuRenderTarget>();
+  fresh->generation = gContextGeneration;
+  fresh->width = rt.width();
+  fresh->height = rt.height();
+  glGenTextures(1, &fresh->color);
+  glBindTexture(GL_TEXTURE_2D, fresh->color);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, fresh->width, fresh->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  GLint filter = rt.filterMode() == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glGenRenderbuffers(1, &fresh->depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, fresh->depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, fresh->width, fresh->height);
+  glGenFramebuffers(1, &fresh->fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fresh->fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, fresh->color, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, fresh->depth);
+  fresh->complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (!fresh->complete)
+    Log::Error(Str("RenderSystem: cannot make a ", fresh->width, " x ", fresh->height,
+                   " render texture; its camera draws nothing"));
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  gpu = fresh.get();
+  rt.gpuCache = fresh;
+  return gpu;
+}
+
 GLuint Upload(const Texture& tex) {
+  if (auto* rt = dynamic_cast<const RenderTexture*>(&tex)) return EnsureTarget(*rt)->color;
   auto* gpu = static_cast<GpuTexture*>(tex.gpuCache.get());
   if (gpu && gpu->generation == gContextGeneration && gpu->version == tex.version()) return gpu->id;
   if (!gpu || gpu->generation != gContextGeneration) {
@@ -736,17 +785,15 @@ void RenderSystem::Render() {
     glEnable(GL_CULL_FACE);
   }
 
-  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
-  glViewport(0, 0, w, h);
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-
-  for (Camera* cam : cameras) {
+  std::vector<MeshRenderer*> masked;
+  auto drawCamera = [&](Camera* cam, int vw, int vh, bool flipY) {
     Transform* ct = cam->transform();
     Vector3 camPos = ct->position();
     Matrix4x4 view = cam->worldToCameraMatrix();
-    Matrix4x4 proj = Matrix4x4::Perspective(cam->fieldOfView(), static_cast<float>(w) / h, cam->nearClipPlane(),
+    Matrix4x4 proj = Matrix4x4::Perspective(cam->fieldOfView(), static_cast<float>(vw) / vh, cam->nearClipPlane(),
                                             cam->farClipPlane());
+    // Textures keep their top row first, as uploaded images do: draw upside down.
+    if (flipY) proj = Matrix4x4::TRS(Vector3::zero(), Quaternion::identity(), Vector3(1, -1, 1)) * proj;
     Matrix4x4 viewProj = proj * view;
 
     // Clear and sky.
@@ -795,7 +842,14 @@ void RenderSystem::Render() {
       case CameraClearFlags::Nothing: break;
     }
 
-    RenderQueues queues = BuildRenderQueues(renderers, camPos, viewProj);
+    const std::vector<MeshRenderer*>* drawn = &renderers;
+    if (cam->cullingMask() != -1) {
+      masked.clear();
+      for (MeshRenderer* r : renderers)
+        if (cam->DrawsLayer(r->gameObject()->layer())) masked.push_back(r);
+      drawn = &masked;
+    }
+    RenderQueues queues = BuildRenderQueues(*drawn, camPos, viewProj);
     if (cam == mainCam) visibleRenderers = queues.visibleRenderers;
 
     // Per-camera uniforms.
@@ -864,7 +918,7 @@ void RenderSystem::Render() {
       std::vector<Font::GlyphQuad> quads;
       Quaternion camRot = ct->rotation();
       for (TextMesh* t : texts) {
-        if (t->text().empty()) continue;
+        if (t->text().empty() || !cam->DrawsLayer(t->gameObject()->layer())) continue;
         auto font = Font::Default(64.0f, t->bold());
         if (!font) continue;
         Transform* tt = t->transform();
@@ -935,7 +989,31 @@ void RenderSystem::Render() {
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+  };
+
+  // --- Cameras with a target texture first, so the screen (and its overlays) can show them.
+  glFrontFace(GL_CCW);  // the flipped projection mirrors the winding
+  for (Camera* cam : cameras) {
+    const auto& target = cam->targetTexture();
+    if (!target) continue;
+    GpuRenderTarget* rt = EnsureTarget(*target);
+    if (!rt->complete) continue;
+    glBindFramebuffer(GL_FRAMEBUFFER, rt->fbo);
+    glViewport(0, 0, rt->width, rt->height);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    drawCamera(cam, rt->width, rt->height, true);
+    target->MarkRendered();
   }
+  glFrontFace(GL_CW);
+
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+  glViewport(0, 0, w, h);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+
+  for (Camera* cam : cameras)
+    if (!cam->targetTexture()) drawCamera(cam, w, h, false);
 
   // --- Overlays in pixels, top-left origin, after every camera.
   if (!d.overlays.empty()) {
@@ -997,6 +1075,22 @@ void RenderSystem::Render() {
     SaveScreenshot(path);
   }
   SDL_GL_SwapWindow(d.window);
+}
+
+bool RenderTexture::ReadPixels() {
+  auto* gpu = static_cast<GpuRenderTarget*>(gpuCache.get());
+  if (!gContextAlive || !gpu || gpu->generation != gContextGeneration || !gpu->complete || renderCount() == 0) {
+    Log::Error(Str("RenderTexture: '", name(), "' has no rendered image to read; a camera must draw into it in a "
+                   "windowed run first"));
+    return false;
+  }
+  // Rows come back top row first: the target is drawn upside down.
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, gpu->fbo);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  mutablePixels().resize(static_cast<size_t>(gpu->width) * gpu->height * 4);
+  glReadPixels(0, 0, gpu->width, gpu->height, GL_RGBA, GL_UNSIGNED_BYTE, mutablePixels().data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  return true;
 }
 
 bool RenderSystem::SaveScreenshot(const std::string& pngPath) {

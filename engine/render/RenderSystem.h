@@ -1,8 +1,9 @@
 // RenderSystem: the window, the GL 3.3 context and the frame. Added to the Engine only in
 // windowed runs (headless runs never make one, so nothing touches GL there).
 //
-// Each frame (Render phase): shadow map of the sun around the main camera's view, sky,
-// opaque renderers front to back, transparent ones back to front, 3D texts, then the 2D
+// Each frame (Render phase): shadow map of the sun around the main camera's view, then
+// cameras with a target texture into their RenderTexture, then the screen's cameras: sky,
+// opaque renderers front to back, transparent ones back to front, 3D texts; then the 2D
 // overlays submitted for this frame in ascending sortingOrder.
 //
 // SDL events are left to the input system; the window size is read back every frame.

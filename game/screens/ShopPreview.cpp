@@ -1,5 +1,6 @@
 #include "game/screens/ShopPreview.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 
 namespace game {
@@ -7,6 +8,25 @@ namespace game {
 ENGINE_REGISTER_COMPONENT(ShopPreviewBike)
 ENGINE_REGISTER_COMPONENT(ShopPreviewSkin)
 ENGINE_REGISTER_COMPONENT(ShopTabB)
+ENGINE_REGISTER_COMPONENT(ShopPreviewView)
+
+void ShopPreviewView::OnEnable() {
+  engine::Camera* cam = camera.get();
+  engine::RawImage* raw = image.get();
+  if (!cam || !raw) {
+    // An unlinked preview camera would draw over the player's view.
+    if (cam) cam->SetEnabled(false);
+    engine::Log::Error(engine::Str("ShopPreviewView on '", gameObject()->name(),
+                                   "': camera or image is not set; link both in the screen template"));
+    return;
+  }
+  if (!texture) {
+    texture = engine::RenderTexture::Create(textureWidth, textureHeight);
+    texture->SetName(gameObject()->name());
+  }
+  cam->SetTargetTexture(texture);
+  raw->SetTexture(texture);
+}
 
 bool ShopPreview::TakeNew(const std::shared_ptr<ShopDataB>& shopData, bool renew) {
   if (!shopData) return false;

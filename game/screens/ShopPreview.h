@@ -7,6 +7,9 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Reflect.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/ui/RawImage.h"
 #include "game/data/ShopData.h"
 #include "game/rider/BikerGraphic.h"
 
@@ -41,6 +44,30 @@ class ShopPreviewSkin : public ShopPreview {
   ENGINE_COMPONENT(ShopPreviewSkin)
   void Preview(const std::shared_ptr<ShopDataB>& shopData, bool renew) override;
   void Update() override;
+};
+
+// Films a preview rider: while enabled, its camera draws into a texture of its own that the
+// screen's RawImage shows. Lives next to the camera on the off-stage preview.
+class ShopPreviewView : public engine::Component {
+ public:
+  ENGINE_COMPONENT(ShopPreviewView)
+  void Reflect(engine::FieldVisitor& v) override {
+    v("camera", camera);
+    v("image", image);
+    v("textureWidth", textureWidth);
+    v("textureHeight", textureHeight);
+  }
+
+  void OnEnable() override;
+  const std::shared_ptr<engine::RenderTexture>& Texture() const { return texture; }
+
+  engine::Ref<engine::Camera> camera;
+  engine::Ref<engine::RawImage> image;
+  int textureWidth = 320;
+  int textureHeight = 320;
+
+ private:
+  std::shared_ptr<engine::RenderTexture> texture;
 };
 
 // Marks the shop's tab area; no behaviour.

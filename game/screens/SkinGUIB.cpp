@@ -26,6 +26,18 @@ void SkinGUIB::Open() {
     return;
   }
   skins->Display(data->ShopSkins()->Datas);
+  if (!listening) {
+    listening = true;
+    ListShopDataB::OnChangeUsing.Add(this, [this](const std::string&, ShopDataB*) { ShowUsingSkin(false); });
+  }
+  ShowUsingSkin(true);
+}
+
+void SkinGUIB::ShowUsingSkin(bool renew) {
+  ShopPreview* shown = preview.get();
+  DataManagerB* data = DataManagerB::Ins();
+  // Bikes change their list's use too; only the skin list's choice goes on the rider.
+  if (shown && data && data->ShopSkins()) shown->Preview(data->ShopSkins()->Using(), renew);
 }
 
 void SkinItemB::OnEnable() {

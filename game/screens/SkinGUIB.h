@@ -1,5 +1,6 @@
 // SkinGUIB: a pause screen listing the skins, each with a coins-or-video reward button to
-// own it and a use button once owned. SkinItemB is one row; SelectSkinListB the list.
+// own it and a use button once owned, over a preview of the skin in use. SkinItemB is one
+// row; SelectSkinListB the list.
 #pragma once
 
 #include <memory>
@@ -14,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "game/data/ShopData.h"
 #include "game/screens/RewardButtonB.h"
+#include "game/screens/ShopPreview.h"
 #include "orvextension/gui/BaseGUI.h"
 #include "orvextension/gui/ItemView.h"
 #include "orvextension/gui/ListItemView.h"
@@ -71,11 +73,18 @@ class SkinGUIB : public OrvExtension::GUI::BasePauseGUI {
   void Reflect(engine::FieldVisitor& v) override {
     ReflectPopup(v);
     v("list", list);
+    v("preview", preview);
   }
 
   void Open() override;
 
   engine::Ref<SelectSkinListB> list;
+  // Shows the skin in use, following each change; optional.
+  engine::Ref<ShopPreview> preview;
+
+ private:
+  void ShowUsingSkin(bool renew);
+  bool listening = false;
 };
 
 }  // namespace game
