@@ -5,6 +5,8 @@
 //     build/tests/game/game_tests --gtest_filter='WorldScenesShot*'   (one command line)
 #include <gtest/gtest.h>
 
+#include "tests/game/ShotSupport.h"
+
 #include <cstdlib>
 #include <string>
 
@@ -31,10 +33,8 @@ TEST(WorldScenesShot, EachStageFromBehindItsStartPoint) {
     engine::EngineConfig config;
     config.headless = false;
     engine::Engine eng(config);
-    auto created = engine::RenderSystem::Create({});
-    ASSERT_TRUE(created) << "no window: run under xvfb-run";
-    engine::RenderSystem* renderer = created.get();
-    eng.AddSystem(std::move(created), 500);
+    engine::RenderSystem* renderer = game::test::AddWindowRenderer(eng);
+    ASSERT_NE(renderer, nullptr) << "no window: run under xvfb-run";
     ASSERT_NE(engine::SceneManager::LoadScene(world), nullptr);
     if (auto theme = engine::Resources::Load<ThemeConfigB>("Datas/Themes/" + world)) {
       if (theme->SkyboxMaterial) engine::RenderSettings::SetSkybox(theme->SkyboxMaterial);

@@ -4,6 +4,8 @@
 //     build/tests/game/game_tests --gtest_filter='LoadingShot*'   (one command line)
 #include <gtest/gtest.h>
 
+#include "tests/game/ShotSupport.h"
+
 #include <cstdlib>
 #include <string>
 
@@ -30,10 +32,8 @@ TEST_F(LoadingShot, BarPartlyFull) {
     engine::EngineConfig config;
     config.headless = false;
     engine::Engine eng(config);
-    auto created = engine::RenderSystem::Create({});
-    ASSERT_TRUE(created) << "no window: run under xvfb-run";
-    engine::RenderSystem* renderer = created.get();
-    eng.AddSystem(std::move(created), 500);
+    engine::RenderSystem* renderer = game::test::AddWindowRenderer(eng);
+    ASSERT_NE(renderer, nullptr) << "no window: run under xvfb-run";
     engine::GameObject* cam = engine::GameObject::Create("Main Camera");
     cam->SetTag("MainCamera");
     cam->AddComponent<engine::Camera>();

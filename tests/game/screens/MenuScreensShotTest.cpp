@@ -5,6 +5,8 @@
 //     build/tests/game/game_tests --gtest_filter='MenuScreensShot*'   (one command line)
 #include <gtest/gtest.h>
 
+#include "tests/game/ShotSupport.h"
+
 #include <cstdlib>
 #include <string>
 
@@ -39,10 +41,8 @@ class MenuScreensShotTest : public game_data_test::DataFixture {
     engine::EngineConfig config;
     config.headless = false;
     eng = std::make_unique<engine::Engine>(config);
-    auto created = engine::RenderSystem::Create({});
-    ASSERT_TRUE(created) << "no window: run under xvfb-run";
-    renderer = created.get();
-    eng->AddSystem(std::move(created), 500);
+    renderer = game::test::AddWindowRenderer(*eng);
+    ASSERT_NE(renderer, nullptr) << "no window: run under xvfb-run";
     engine::GameObject* camera = engine::GameObject::Create("Main Camera");
     camera->AddComponent<engine::Camera>()->SetBackgroundColor({0.45f, 0.7f, 0.95f, 1});
     engine::GameObject::Create("Managers")->AddComponent<DataManagerB>();

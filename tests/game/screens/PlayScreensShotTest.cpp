@@ -7,6 +7,8 @@
 //     build/tests/game/game_tests --gtest_filter='PlayScreensShot*'   (one command line)
 #include <gtest/gtest.h>
 
+#include "tests/game/ShotSupport.h"
+
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -77,11 +79,9 @@ class PlayScreensShot : public game_data_test::DataFixture {
     engine::EngineConfig config;
     config.headless = false;
     eng = std::make_unique<engine::Engine>(config);
-    auto created = engine::RenderSystem::Create({});
-    ASSERT_TRUE(created) << "no window: run under xvfb-run";
-    renderer = created.get();
     eng->AddSystem(std::make_unique<engine::InputSystem>(), -100);
-    eng->AddSystem(std::move(created), 1000);
+    renderer = game::test::AddWindowRenderer(*eng, 1000);
+    ASSERT_NE(renderer, nullptr) << "no window: run under xvfb-run";
     eng->SetActiveScene(eng->CreateScene("Main"));
     GameObject* managers = GameObject::Create("Managers");
     data = managers->AddComponent<DataManagerB>();

@@ -6,6 +6,8 @@
 //     build/tests/game/game_tests --gtest_filter='VisualsScreenshot*'   (one command line)
 #include <gtest/gtest.h>
 
+#include "tests/game/ShotSupport.h"
+
 #include <cstdlib>
 #include <string>
 
@@ -70,10 +72,8 @@ TEST_F(VisualsScreenshotTest, RiderUnderTheChaseCamera) {
   engine::EngineConfig config;
   config.headless = false;
   engine::Engine engine(config);
-  auto created = engine::RenderSystem::Create({});
-  ASSERT_TRUE(created) << "no window: run under xvfb-run";
-  engine::RenderSystem* renderer = created.get();
-  engine.AddSystem(std::move(created), 500);
+  engine::RenderSystem* renderer = game::test::AddWindowRenderer(engine);
+  ASSERT_NE(renderer, nullptr) << "no window: run under xvfb-run";
   Scenery();
 
   GameObject* camera = GameObject::Create("Main Camera");
@@ -151,10 +151,8 @@ void LineUp(const std::string& file, bool skins) {
   engine::EngineConfig config;
   config.headless = false;
   engine::Engine engine(config);
-  auto created = engine::RenderSystem::Create({});
-  ASSERT_TRUE(created) << "no window: run under xvfb-run";
-  engine::RenderSystem* renderer = created.get();
-  engine.AddSystem(std::move(created), 500);
+  engine::RenderSystem* renderer = game::test::AddWindowRenderer(engine);
+  ASSERT_NE(renderer, nullptr) << "no window: run under xvfb-run";
   Scenery(false);
 
   GameObject* camera = GameObject::Create("Main Camera");

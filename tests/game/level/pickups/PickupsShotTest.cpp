@@ -4,6 +4,8 @@
 //     build/tests/game/game_tests --gtest_filter='PickupsShot*'   (one command line)
 #include <gtest/gtest.h>
 
+#include "tests/game/ShotSupport.h"
+
 #include <cstdlib>
 #include <string>
 
@@ -27,10 +29,8 @@ TEST(PickupsShot, EveryTemplateOnTheRoad) {
   engine::EngineConfig config;
   config.headless = false;
   engine::Engine engine(config);
-  auto created = engine::RenderSystem::Create({});
-  ASSERT_TRUE(created) << "no window: run under xvfb-run";
-  engine::RenderSystem* renderer = created.get();
-  engine.AddSystem(std::move(created), 500);
+  engine::RenderSystem* renderer = game::test::AddWindowRenderer(engine);
+  ASSERT_NE(renderer, nullptr) << "no window: run under xvfb-run";
   engine::TweenSystem::Install(engine);
 
   engine::RenderSettings::SetSkybox(engine::Material::CreateSky({0.35f, 0.6f, 0.95f, 1}, {0.85f, 0.92f, 1, 1},
