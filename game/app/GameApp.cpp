@@ -5,12 +5,14 @@
 #include "game/app/Autopilot.h"
 
 #include <chrono>
+#include <csignal>
 #include <thread>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/QuitSignals.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
@@ -80,6 +82,9 @@ int RunGame(const GameOptions& options) {
     }
   }
 
+  // Without a window nothing turns SIGTERM or SIGINT into a quit event: stop between frames.
+  if (!renderer) QuitSignals::Install();
+
   // Opening the store up front reports a damaged settings file before play starts.
   PlayerPrefs::Store();
 
@@ -99,7 +104,7 @@ int RunGame(const GameOptions& options) {
   const bool untilQuit = options.frames == 0 && renderer;
   const int frames = options.frames > 0 ? options.frames : 600;
   int ran = 0;
-  while (!engine.QuitRequested() && (untilQuit || ran < frames)) {
+  while (!engine.QuitRequested() && QuitSignals::Received() == 0 && (untilQuit || ran < frames)) {
     if (renderer && !options.screenshot.empty() && ran == frames - 1) renderer->RequestScreenshot(options.screenshot);
     auto frameStart = std::chrono::steady_clock::now();
     engine.Frame();
@@ -110,6 +115,8 @@ int RunGame(const GameOptions& options) {
       std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(budget));
     }
   }
+  if (int signal = QuitSignals::Received())
+    Log::Info(Str("bikeparkour: ", signal == SIGINT ? "SIGINT" : "SIGTERM", " received; stopping cleanly"));
   engine.SendApplicationQuit();
   Log::Info(Str("bikeparkour: ran ", ran, " frames"));
   if (!options.screenshot.empty()) Log::Info(Str("bikeparkour: screenshot written to ", options.screenshot));

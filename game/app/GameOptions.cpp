@@ -1,26 +1,52 @@
 #include "game/app/GameOptions.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
-#include <charconv>
 
 namespace game {
 
 std::string GameVersion() { return BP_VERSION; }
 
 namespace {
-// "720x1280": two numbers of 2 to 5 digits joined by 'x'.
+// "720x1280": two positive numbers of 2 to 5 decimal digits joined by 'x'.
 bool ParseSize(const std::string& text, int& width, int& height) {
   size_t x = text.find('x');
   if (x == std::string::npos) return false;
   auto number = [](std::string_view part, int& out) {
-    if (part.size() < 2 || part.size() > 5) return false;
+    if (part.size() < 2 || part.size() > 5 || part.find_first_not_of("0123456789") != std::string_view::npos)
+      return false;
     auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), out);
-    return error == std::errc() && end == part.data() + part.size();
+    return error == std::errc() && end == part.data() + part.size() && out > 0;
   };
   std::string_view view(text);
   return number(view.substr(0, x), width) && number(view.substr(x + 1), height);
+}
+
+// CLI11 reads "0x10" as 16 and "010" as 8; counts and seeds are plain decimal here.
+const CLI::Validator kDecimal(
+    [](std::string& text) -> std::string {
+      if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
+        return "expected a whole decimal number, got '" + text + "'";
+      return {};
+    },
+    "DECIMAL");
+
+// A finite decimal number in [min, max]: NaN slips through CLI11's range check.
+CLI::Validator FiniteRange(double min, double max) {
+  const std::string range = CLI::detail::to_string(min) + " to " + CLI::detail::to_string(max);
+  return CLI::Validator(
+      [min, max, range](std::string& text) -> std::string {
+        double value = 0;
+        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value) ||
+            !(value >= min && value <= max))
+          return "expected a number from " + range + ", got '" + text + "'";
+        return {};
+      },
+      "[" + range + "]");
 }
 }  // namespace
 
@@ -30,21 +56,21 @@ ParseResult ParseGameOptions(int argc, const char* const* argv) {
   CLI::App app{"Bike Parkour: ride a bike through stages of parkour worlds.", "bikeparkour"};
   app.set_version_flag("--version", "bikeparkour " + GameVersion());
   app.add_flag("--headless", o.headless, "Run without a window, GPU or sound device");
-  app.add_option("--frames", o.frames, "Run this many frames, then exit (0: until quit)")->check(CLI::NonNegativeNumber);
+  app.add_option("--frames", o.frames, "Run this many frames, then exit (0: until quit)")->check(kDecimal);
   app.add_option("--fixed-dt", o.fixedDt, "Seconds each frame advances by in headless runs")
-      ->check(CLI::Range(0.0001, 1.0));
+      ->check(FiniteRange(0.0001, 1.0));
   app.add_option("--data-dir", o.dataDir, "Folder for the stored settings and caches");
   app.add_option("--scene", o.scene, "Scene to load first, by name");
   std::optional<uint32_t> seed;
-  app.add_option("--seed", seed, "Seed of the random generator, for repeatable runs");
+  app.add_option("--seed", seed, "Seed of the random generator, for repeatable runs")->check(kDecimal);
   std::string window;
-  app.add_option("--window", window, "Window size as WIDTHxHEIGHT (default 720x1280)");
+  auto* windowOption = app.add_option("--window", window, "Window size as WIDTHxHEIGHT (default 720x1280)");
   app.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame (see --frames) and exit");
   app.add_flag("--autoplay", o.autoplay, "Let the autopilot ride");
 
   try {
     app.parse(argc, argv);
-    if (!window.empty()) {
+    if (windowOption->count() > 0) {
       int width = 0, height = 0;
       if (!ParseSize(window, width, height)) throw CLI::ValidationError("--window", "expected WIDTHxHEIGHT, e.g. 720x1280");
       o.windowWidth = width;

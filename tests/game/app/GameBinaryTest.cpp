@@ -1,7 +1,9 @@
 // The game binary's command line and a headless run, as a child process.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -56,10 +58,59 @@ TEST(GameBinaryTest, HelpVersionAndBadOptions) {
   for (const Case& c : {Case{"--help", 0, "--headless"}, Case{"--version", 0, "bikeparkour "},
                         Case{"--no-such-option", 2, "usage:"}, Case{"--frames -3", 2, "usage:"},
                         Case{"--window 12by34", 2, "WIDTHxHEIGHT"}, Case{"--fixed-dt 0", 2, "usage:"},
+                        Case{"--fixed-dt nan", 2, "usage:"}, Case{"--fixed-dt inf", 2, "usage:"},
+                        Case{"--fixed-dt -0.01", 2, "usage:"}, Case{"--fixed-dt 0x1p-6", 2, "usage:"},
+                        Case{"--window -720x1280", 2, "WIDTHxHEIGHT"}, Case{"--window -1x-1", 2, "usage:"},
+                        Case{"--window 00x00", 2, "WIDTHxHEIGHT"}, Case{"--window ''", 2, "WIDTHxHEIGHT"},
+                        Case{"--frames 0x10", 2, "decimal"}, Case{"--frames 010x", 2, "usage:"},
+                        Case{"--seed ''", 2, "usage:"}, Case{"--seed 0x10", 2, "decimal"},
                         Case{"--headless --frames 2 --screenshot /tmp/none.png", 2, "needs a window"}}) {
     ChildRun run = RunBinary(c.args);
     EXPECT_EQ(run.exitCode, c.exitCode) << c.args << "\n" << run.output;
     EXPECT_NE(run.output.find(c.mentions), std::string::npos) << c.args << "\n" << run.output;
+  }
+}
+
+// SIGTERM or SIGINT stops a headless run after a whole frame, with the usual clean ending.
+TEST(GameBinaryTest, TermAndIntSignalsEndAHeadlessRunCleanly) {
+  for (int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
+    std::string dir = TempDataDir("signal");
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    pid_t child = fork();
+    if (child == 0) {
+      dup2(out[1], STDOUT_FILENO);
+      dup2(out[1], STDERR_FILENO);
+      close(out[0]);
+      setenv("SDL_AUDIODRIVER", "dummy", 1);
+      unsetenv("DISPLAY");
+      execl(BP_GAME_BINARY, BP_GAME_BINARY, "--headless", "--frames", "100000000", "--data-dir", dir.c_str(),
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(out[1]);
+    std::string output;
+    char buffer[4096];
+    bool signalled = false;
+    ssize_t n;
+    while ((n = read(out[0], buffer, sizeof buffer)) > 0) {
+      output.append(buffer, static_cast<size_t>(n));
+      if (!signalled && output.find("connectivity check is off") != std::string::npos) {
+        kill(child, signal);
+        signalled = true;
+      }
+    }
+    close(out[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(signalled) << output;
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << output;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+    EXPECT_NE(output.find(signal == SIGTERM ? "SIGTERM received" : "SIGINT received"), std::string::npos) << output;
+    EXPECT_NE(output.find(" frames"), std::string::npos) << output;
+    EXPECT_EQ(output.find("ran 100000000 frames"), std::string::npos) << output;
+    std::filesystem::remove_all(dir);
   }
 }
 
