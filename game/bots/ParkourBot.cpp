@@ -43,6 +43,7 @@ void ParkourBot::Reflect(engine::FieldVisitor& v) {
   v("timeWaitDisconnect", timeWaitDisconnect);
   v("gravity", gravity);
   v("minVelocityY", minVelocityY);
+  v("suicideGiveUpTime", suicideGiveUpTime);
 }
 
 void ParkourBot::Awake() {
@@ -346,6 +347,8 @@ void RestState::HandleLogic() {
 void SuicideState::Enter() {
   isPrepared = false;
   isSuiciding = false;
+  closestDistance = engine::Mathf::Infinity;
+  timeCloser = engine::Time::time();
 }
 
 void SuicideState::HandleLogic() {
@@ -358,7 +361,19 @@ void SuicideState::HandleLogic() {
   }
   Vector3 where = point->transform()->position();
   if (AgentController* c = bot->controller.get()) c->SetDestination(where);
-  if (Vector3::Distance(bot->transform()->position(), where) > 2.0f) return;
+  const float distance = Vector3::Distance(bot->transform()->position(), where);
+  if (distance > 2.0f) {
+    constexpr float kProgress = 0.5f;  // metres that count as coming closer
+    if (distance < closestDistance - kProgress) {
+      closestDistance = distance;
+      timeCloser = engine::Time::time();
+    } else if (engine::Time::time() - timeCloser > bot->suicideGiveUpTime) {
+      engine::Log::Info(engine::Str("[ParkourBot] ", bot->Profile()->Name, " cannot reach its suicide point; races on"));
+      bot->SetSuicidePoint(nullptr);
+      stateMachine()->ChangeState<MoveState>();
+    }
+    return;
+  }
   isPrepared = true;
   isSuiciding = true;
   auto* machine = stateMachine();

@@ -97,6 +97,9 @@ class ParkourBot : public OrvExtension::RecylableObject {
   float timeWaitDisconnect = 1;
   float gravity = 10;
   float minVelocityY = -20;
+  // A suicide point the bot has come no closer to for this many seconds of game time is
+  // given up (it may lie across a one-way gap): the bot races on and picks again later.
+  float suicideGiveUpTime = 3;
 
   bool isTesting = false;
   std::function<void(ParkourBot*)> OnDisconnect;
@@ -190,6 +193,8 @@ class SuicideState : public OrvExtension::BaseState<ParkourBot> {
   void HandleLogic() override;
   bool isPrepared = false;  // the movement has started
   bool isSuiciding = false;
+  float closestDistance = 0;  // nearest the bot has come to the point
+  float timeCloser = 0;       // game time it last came closer
 };
 
 class DieState : public OrvExtension::BaseState<ParkourBot> {

@@ -221,6 +221,39 @@ TEST_F(BotRace, ASuicideKillsTheBotWhichRespawnsAtTheAreaStartUntilItsLastDeath)
   EXPECT_FALSE(seen.back().second);
 }
 
+// Found in play: a bot that faced backwards past a gap took the fall point on the far edge,
+// which the one-way link makes unreachable, and stood still for good.
+TEST_F(BotRace, ABotGivesUpASuicidePointItCannotReachAndRacesOn) {
+  manager->testStartIndex = 1;
+  GameObject* k = GameObject::Create("FarEdge");
+  k->transform()->SetPosition({0, 0, 4.5f});  // platform A's edge, behind the gap
+  auto* point = k->AddComponent<BotSuicidePoint>();
+  point->Type = SuicideType::Fall;
+  course->area[1]->SuicidePoints.emplace_back(point);
+
+  ParkourBot* bot = Join();
+  ASSERT_NE(bot, nullptr);
+  bot->testConfig.DieRatio = 1;
+  bot->UpdateConfigs();
+  bot->checkDieDelay.SetTime(0, 0);
+  bot->checkDieDelay.ResetNextTime();
+  bot->controller->SetPosition({0, 0, 14});
+  bot->transform()->SetRotation(engine::Quaternion::Euler(0, 180, 0));
+
+  ASSERT_TRUE(eng->RunUntil([&] { return bot->suicidePoint() == point; }, 60 * 2));
+  // Afterwards the point is out of its sight: the bot runs on to its end stage and leaves.
+  bot->checkDieDelay.SetTime(1000, 1000);
+  bot->checkDieDelay.ResetNextTime();
+  const float limit = bot->suicideGiveUpTime;
+  EXPECT_GT(limit, 0);
+  ASSERT_TRUE(eng->RunUntil([&] { return bot->stateMachine().CurrentStateName != engine::TypeName<SuicideState>(); },
+                            static_cast<int>(60 * (limit + 3))));
+  EXPECT_TRUE(bot->isAlive());
+  EXPECT_EQ(bot->dieCount(), 0);
+  ASSERT_TRUE(eng->RunUntil([&] { return bot->Profile()->Stage() == 2; }, 60 * 10));
+  EXPECT_GT(bot->transform()->position().z, 28);
+}
+
 TEST_F(BotRace, AFallThatNeverMeetsGroundEndsAfterTenSecondsDeep) {
   ParkourBot* bot = Join();
   ASSERT_NE(bot, nullptr);
