@@ -209,77 +209,82 @@ void NavSystem::EnsureBuilt() {
   if (switchesDirty) ApplySwitches();
 }
 
-bool NavSystem::Build() {
-  World& w = *impl;
-  geometryDirty = false;
-  switchesDirty = true;
+// --- Build steps ------------------------------------------------------------------------
 
+namespace {
+
+std::vector<NavMeshSurface*> LiveSurfaces() {
   std::vector<NavMeshSurface*> surfaces;
   for (NavMeshSurface* s : GameObject::FindObjectsOfType<NavMeshSurface>(true))
     if (Live(s) && Live(s->gameObject())) surfaces.push_back(s);
+  return surfaces;
+}
 
-  w.FreeMesh();
-  w.surfaces.clear();
-  w.surfaceOn.clear();
-  w.links.clear();
-  w.obstacles.clear();
-  w.polySurface.clear();
-  if (surfaces.empty()) {
-    RebuildCrowd();
-    return false;
-  }
-
-  BakeInput input;
+// The bake uses the first surface's agent; others that differ are named in the log.
+BakeSettings SettingsOf(const std::vector<NavMeshSurface*>& surfaces) {
   NavMeshSurface* first = surfaces.front();
-  input.settings = {first->agentRadius(), first->agentHeight(), first->agentClimb(),
-                    first->agentSlope(),  first->voxelSize(),   first->minRegionArea()};
   if (surfaces.size() > static_cast<size_t>(kMaxSurfaceSlots))
     Log::Warning(Str("NavMeshSurface: ", surfaces.size(), " surfaces; past ", kMaxSurfaceSlots,
                      " they share switches. Merge surfaces to keep each one switchable"));
+  for (size_t slot = 1; slot < surfaces.size(); ++slot) {
+    NavMeshSurface* s = surfaces[slot];
+    if (s->agentRadius() != first->agentRadius() || s->agentHeight() != first->agentHeight() ||
+        s->agentClimb() != first->agentClimb() || s->agentSlope() != first->agentSlope())
+      Log::Warning(Str("NavMeshSurface '", s->gameObject()->name(), "': agent settings differ from surface '",
+                       first->gameObject()->name(), "'; the bake uses the first surface's"));
+  }
+  return {first->agentRadius(), first->agentHeight(), first->agentClimb(),
+          first->agentSlope(),  first->voxelSize(),   first->minRegionArea()};
+}
 
+std::vector<NavMeshSource*> SourcesOf(NavMeshSurface* s) {
+  if (s->collectObjects() == NavCollectObjects::Children)
+    return s->gameObject()->GetComponentsInChildren<NavMeshSource>(true);
+  std::vector<NavMeshSource*> sources;
+  for (NavMeshSource* src : GameObject::FindObjectsOfType<NavMeshSource>(true))
+    if (src->gameObject()->scene() == s->gameObject()->scene()) sources.push_back(src);
+  return sources;
+}
+
+// The source's triangles in world space, tagged with the surface slot (0: not walkable).
+void AddSourceGeometry(const NavMeshSource& src, const Mesh& mesh, uint8_t tag, BakeInput& input) {
+  const Transform* t = src.transform();
+  const Matrix4x4& m = t->localToWorldMatrix();
+  const int base = static_cast<int>(input.vertices.size() / 3);
+  for (const Vector3& v : mesh.vertices()) {
+    const Vector3 p = m.MultiplyPoint3x4(v);
+    input.vertices.insert(input.vertices.end(), {p.x, p.y, p.z});
+  }
+  const Vector3 sc = t->lossyScale();
+  const bool mirrored = sc.x * sc.y * sc.z < 0;
+  const auto& idx = mesh.triangles();
+  for (size_t i = 0; i + 2 < idx.size(); i += 3) {
+    const int a = base + static_cast<int>(idx[i]);
+    const int b = base + static_cast<int>(idx[i + 1]);
+    const int c = base + static_cast<int>(idx[i + 2]);
+    if (mirrored)
+      input.triangles.insert(input.triangles.end(), {a, c, b});
+    else
+      input.triangles.insert(input.triangles.end(), {a, b, c});
+    input.triSurface.push_back(src.area() == NavSourceArea::NotWalkable ? 0 : tag);
+  }
+}
+
+// Every surface's sources, each surface in its own slot.
+void CollectGeometry(const std::vector<NavMeshSurface*>& surfaces, World& w, BakeInput& input) {
   for (size_t slot = 0; slot < surfaces.size(); ++slot) {
     NavMeshSurface* s = surfaces[slot];
     w.surfaces.emplace_back(s);
-    if (slot > 0 && (s->agentRadius() != first->agentRadius() || s->agentHeight() != first->agentHeight() ||
-                     s->agentClimb() != first->agentClimb() || s->agentSlope() != first->agentSlope()))
-      Log::Warning(Str("NavMeshSurface '", s->gameObject()->name(), "': agent settings differ from surface '",
-                       first->gameObject()->name(), "'; the bake uses the first surface's"));
-
-    std::vector<NavMeshSource*> sources;
-    if (s->collectObjects() == NavCollectObjects::Children) {
-      sources = s->gameObject()->GetComponentsInChildren<NavMeshSource>(true);
-    } else {
-      for (NavMeshSource* src : GameObject::FindObjectsOfType<NavMeshSource>(true))
-        if (src->gameObject()->scene() == s->gameObject()->scene()) sources.push_back(src);
-    }
     const uint8_t tag = static_cast<uint8_t>(slot % kMaxSurfaceSlots + 1);
-    for (NavMeshSource* src : sources) {
+    for (NavMeshSource* src : SourcesOf(s)) {
       if (!Live(src) || !Live(src->gameObject()) || !src->enabled()) continue;
-      std::shared_ptr<const Mesh> mesh = src->ResolveMesh();
-      if (!mesh) continue;
-      const Transform* t = src->transform();
-      const Matrix4x4& m = t->localToWorldMatrix();
-      const int base = static_cast<int>(input.vertices.size() / 3);
-      for (const Vector3& v : mesh->vertices()) {
-        const Vector3 p = m.MultiplyPoint3x4(v);
-        input.vertices.insert(input.vertices.end(), {p.x, p.y, p.z});
-      }
-      const Vector3 sc = t->lossyScale();
-      const bool mirrored = sc.x * sc.y * sc.z < 0;
-      const auto& idx = mesh->triangles();
-      for (size_t i = 0; i + 2 < idx.size(); i += 3) {
-        const int a = base + static_cast<int>(idx[i]);
-        const int b = base + static_cast<int>(idx[i + 1]);
-        const int c = base + static_cast<int>(idx[i + 2]);
-        if (mirrored)
-          input.triangles.insert(input.triangles.end(), {a, c, b});
-        else
-          input.triangles.insert(input.triangles.end(), {a, b, c});
-        input.triSurface.push_back(src->area() == NavSourceArea::NotWalkable ? 0 : tag);
-      }
+      if (std::shared_ptr<const Mesh> mesh = src->ResolveMesh()) AddSourceGeometry(*src, *mesh, tag, input);
     }
   }
+}
 
+// Links in the order of their user ids; the first ones get a Detour area each, for their cost.
+void CollectLinks(World& w, BakeInput& input) {
   for (NavMeshLink* l : GameObject::FindObjectsOfType<NavMeshLink>(true)) {
     if (!Live(l) || !Live(l->gameObject())) continue;
     BakedLink bl;
@@ -301,7 +306,11 @@ bool NavSystem::Build() {
     input.links.push_back(in);
     w.links.push_back(bl);
   }
+}
 
+// Every obstacle is remembered (so that switching or moving it re-bakes); the active ones
+// are cut out as the XZ hull of their box.
+void CollectObstacles(World& w, BakeInput& input) {
   for (NavMeshObstacle* o : GameObject::FindObjectsOfType<NavMeshObstacle>(true)) {
     if (!Live(o) || !Live(o->gameObject())) continue;
     BakedObstacle bo;
@@ -327,33 +336,39 @@ bool NavSystem::Build() {
     vol.polygon = HullXZ(corners);
     if (vol.polygon.size() >= 9) input.volumes.push_back(std::move(vol));
   }
+}
 
-  w.settings = input.settings;
-  w.key = HashInput(input);
+std::filesystem::path CacheFile(uint64_t key) {
   char name[32];
-  std::snprintf(name, sizeof(name), "%016llx.nav", static_cast<unsigned long long>(w.key));
-  const std::filesystem::path file = DataFolder::Get() / "navcache" / name;
+  std::snprintf(name, sizeof(name), "%016llx.nav", static_cast<unsigned long long>(key));
+  return DataFolder::Get() / "navcache" / name;
+}
 
-  BakeOutput out;
+// The cached bake of these inputs, or a fresh bake (then cached). False, logged, when the
+// bake fails.
+bool LoadOrBake(const BakeInput& input, uint64_t key, const std::filesystem::path& file, size_t surfaceCount,
+                BakeOutput& out) {
   std::string error;
-  bool loaded = ReadCache(file, w.key, out, error);
-  if (!loaded && !error.empty())
-    Log::Warning(Str("NavMesh: cache file ", file.string(), " unusable (", error, "); baking again"));
-  if (loaded) {
+  if (ReadCache(file, key, out, error)) {
     ++gCacheLoadCount;
-  } else {
-    error.clear();
-    if (!Bake(input, out, error)) {
-      Log::Error(Str("NavMesh: bake failed: ", error, " (", surfaces.size(), " surface(s), ",
-                     input.triangles.size() / 3, " triangles). Agents and queries find no mesh"));
-      RebuildCrowd();
-      return false;
-    }
-    ++gBakeCount;
-    if (!WriteCache(file, w.key, out, error))
-      Log::Warning(Str("NavMesh: could not cache the bake (", error, "); the next load bakes again"));
+    return true;
   }
+  if (!error.empty()) Log::Warning(Str("NavMesh: cache file ", file.string(), " unusable (", error, "); baking again"));
+  error.clear();
+  if (!Bake(input, out, error)) {
+    Log::Error(Str("NavMesh: bake failed: ", error, " (", surfaceCount, " surface(s), ", input.triangles.size() / 3,
+                   " triangles). Agents and queries find no mesh"));
+    return false;
+  }
+  ++gBakeCount;
+  if (!WriteCache(file, key, out, error))
+    Log::Warning(Str("NavMesh: could not cache the bake (", error, "); the next load bakes again"));
+  return true;
+}
 
+// Hands the tile to Detour and ties the links to their polygons. False, logged (the world
+// left without a mesh), when Detour refuses it or it does not match its polygon table.
+bool InstallTile(World& w, BakeOutput& out, const std::filesystem::path& file) {
   auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(out.tileData.size()), DT_ALLOC_PERM));
   std::memcpy(data, out.tileData.data(), out.tileData.size());
   w.mesh = dtAllocNavMesh();
@@ -363,7 +378,6 @@ bool NavSystem::Build() {
     w.mesh = nullptr;
     Log::Error(Str("NavMesh: Detour refused the tile of ", file.string(), "; delete it to bake again"));
     w.FreeMesh();
-    RebuildCrowd();
     return false;
   }
   const dtMeshTile* tile = static_cast<const dtNavMesh*>(w.mesh)->getTile(0);
@@ -372,7 +386,6 @@ bool NavSystem::Build() {
       dtStatusFailed(w.query->init(w.mesh, 8192))) {
     Log::Error(Str("NavMesh: the tile of ", file.string(), " does not match its polygon table; delete it"));
     w.FreeMesh();
-    RebuildCrowd();
     return false;
   }
   w.polySurface = std::move(out.polySurface);
@@ -382,7 +395,41 @@ bool NavSystem::Build() {
     if (con.userId < w.links.size()) w.links[con.userId].poly = base | static_cast<dtPolyRef>(con.poly);
   }
   w.surfaceOn.assign(w.surfaces.size(), true);
+  return true;
+}
+
+}  // namespace
+
+bool NavSystem::Build() {
+  World& w = *impl;
+  geometryDirty = false;
+  switchesDirty = true;
+
+  std::vector<NavMeshSurface*> surfaces = LiveSurfaces();
+  w.FreeMesh();
+  w.surfaces.clear();
+  w.surfaceOn.clear();
+  w.links.clear();
+  w.obstacles.clear();
+  w.polySurface.clear();
+  if (surfaces.empty()) {
+    RebuildCrowd();
+    return false;
+  }
+
+  BakeInput input;
+  input.settings = SettingsOf(surfaces);
+  CollectGeometry(surfaces, w, input);
+  CollectLinks(w, input);
+  CollectObstacles(w, input);
+  w.settings = input.settings;
+  w.key = HashInput(input);
+
+  const std::filesystem::path file = CacheFile(w.key);
+  BakeOutput out;
+  const bool built = LoadOrBake(input, w.key, file, surfaces.size(), out) && InstallTile(w, out, file);
   RebuildCrowd();
+  if (!built) return false;
   ApplySwitches();
   return true;
 }

@@ -4,7 +4,7 @@
 
 namespace engine {
 
-// The GPU side (and ReadPixels) lives in RenderSystem.cpp, next to the rest of the GL code.
+// The GPU side (and ReadPixels) lives in detail/GpuResources.cpp, next to the rest of the GL copies.
 RenderTexture::RenderTexture(int width, int height) : Texture(std::max(1, width), std::max(1, height), Color::clear()) {
   SetWrapMode(TextureWrapMode::Clamp);
 }

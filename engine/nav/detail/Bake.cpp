@@ -96,15 +96,11 @@ uint64_t HashInput(const BakeInput& input) {
   return h.h;
 }
 
-bool Bake(const BakeInput& input, BakeOutput& output, std::string& error) {
-  const BakeSettings& s = input.settings;
-  const int nverts = static_cast<int>(input.vertices.size() / 3);
-  const int ntris = static_cast<int>(input.triangles.size() / 3);
-  if (ntris == 0) {
-    error = "no source triangles";
-    return false;
-  }
+namespace {
 
+// Voxel and region sizes from the agent settings, over the bounds of the input.
+rcConfig ConfigFor(const BakeInput& input) {
+  const BakeSettings& s = input.settings;
   rcConfig cfg{};
   const float radius = std::max(0.01f, s.agentRadius);
   cfg.cs = s.voxelSize > 0 ? s.voxelSize : std::max(0.05f, radius / 2.0f);
@@ -120,28 +116,19 @@ bool Bake(const BakeInput& input, BakeOutput& output, std::string& error) {
   cfg.maxVertsPerPoly = 6;
   cfg.detailSampleDist = cfg.cs * 6.0f;
   cfg.detailSampleMaxError = cfg.ch;
-
-  rcCalcBounds(input.vertices.data(), nverts, cfg.bmin, cfg.bmax);
+  rcCalcBounds(input.vertices.data(), static_cast<int>(input.vertices.size() / 3), cfg.bmin, cfg.bmax);
   // Room for the agent to stand on the highest surface.
   cfg.bmax[1] += s.agentHeight;
   rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
-  if (static_cast<long long>(cfg.width) * cfg.height > 64ll * 1024 * 1024) {
-    error = "the geometry is too large for one bake at this voxel size; raise the surface's voxelSize";
-    return false;
-  }
+  return cfg;
+}
 
-  rcContext ctx(false);
-  RecastObjects r;
-  r.solid = rcAllocHeightfield();
-  if (!r.solid || !rcCreateHeightfield(&ctx, *r.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
-    error = "out of memory for the heightfield";
-    return false;
-  }
-
-  // Walkable triangles keep their surface slot as Recast area, so polygons never merge
-  // across surfaces and each polygon knows the surface it came from.
+// Walkable triangles keep their surface slot as Recast area, so polygons never merge
+// across surfaces and each polygon knows the surface it came from.
+std::vector<uint8_t> TriangleAreas(const BakeInput& input, float slopeAngle) {
+  const int ntris = static_cast<int>(input.triangles.size() / 3);
   std::vector<uint8_t> areas(ntris, RC_NULL_AREA);
-  const float walkableCos = std::cos(cfg.walkableSlopeAngle / 180.0f * static_cast<float>(M_PI));
+  const float walkableCos = std::cos(slopeAngle / 180.0f * static_cast<float>(M_PI));
   for (int i = 0; i < ntris; ++i) {
     if (input.triSurface[i] == 0) continue;
     const float* v0 = &input.vertices[input.triangles[i * 3 + 0] * 3];
@@ -154,15 +141,32 @@ bool Bake(const BakeInput& input, BakeOutput& output, std::string& error) {
     const float len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
     if (len > 0 && n[1] / len > walkableCos) areas[i] = input.triSurface[i];
   }
-  if (!rcRasterizeTriangles(&ctx, input.vertices.data(), nverts, input.triangles.data(), areas.data(), ntris,
-                            *r.solid, cfg.walkableClimb)) {
+  return areas;
+}
+
+// The triangles as voxel spans, with the spans no agent can stand on filtered out.
+bool Rasterize(rcContext& ctx, const BakeInput& input, const rcConfig& cfg, RecastObjects& r, std::string& error) {
+  r.solid = rcAllocHeightfield();
+  if (!r.solid || !rcCreateHeightfield(&ctx, *r.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
+    error = "out of memory for the heightfield";
+    return false;
+  }
+  std::vector<uint8_t> areas = TriangleAreas(input, cfg.walkableSlopeAngle);
+  if (!rcRasterizeTriangles(&ctx, input.vertices.data(), static_cast<int>(input.vertices.size() / 3),
+                            input.triangles.data(), areas.data(), static_cast<int>(areas.size()), *r.solid,
+                            cfg.walkableClimb)) {
     error = "rasterization failed";
     return false;
   }
   rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *r.solid);
   rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *r.solid);
   rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *r.solid);
+  return true;
+}
 
+// Open space above the spans, with obstacles cut out and the edges eroded by the agent's
+// radius, split into regions.
+bool BuildRegions(rcContext& ctx, const BakeInput& input, const rcConfig& cfg, RecastObjects& r, std::string& error) {
   r.chf = rcAllocCompactHeightfield();
   if (!r.chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *r.solid, *r.chf)) {
     error = "compact heightfield failed";
@@ -170,7 +174,6 @@ bool Bake(const BakeInput& input, BakeOutput& output, std::string& error) {
   }
   rcFreeHeightField(r.solid);
   r.solid = nullptr;
-
   // Obstacles first, so that erosion keeps agents a radius away from them too.
   for (const BakeVolume& v : input.volumes)
     rcMarkConvexPolyArea(&ctx, v.polygon.data(), static_cast<int>(v.polygon.size() / 3), v.minY, v.maxY,
@@ -184,6 +187,11 @@ bool Bake(const BakeInput& input, BakeOutput& output, std::string& error) {
     error = "region building failed";
     return false;
   }
+  return true;
+}
+
+// Region outlines into convex polygons with their height detail.
+bool BuildPolygons(rcContext& ctx, const rcConfig& cfg, RecastObjects& r, std::string& error) {
   r.cset = rcAllocContourSet();
   if (!r.cset ||
       !rcBuildContours(&ctx, *r.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *r.cset, RC_CONTOUR_TESS_WALL_EDGES)) {
@@ -205,14 +213,24 @@ bool Bake(const BakeInput& input, BakeOutput& output, std::string& error) {
     error = "nothing walkable (check the sources' areas, the slope and the agent size)";
     return false;
   }
+  return true;
+}
 
-  output.polySurface.resize(r.pmesh->npolys);
-  for (int i = 0; i < r.pmesh->npolys; ++i) {
-    output.polySurface[i] = static_cast<uint8_t>(r.pmesh->areas[i] > 0 ? r.pmesh->areas[i] - 1 : 0);
-    r.pmesh->areas[i] = 0;  // the walkable area
-    r.pmesh->flags[i] = 1;  // its area bit
+// Moves each polygon's surface slot from its Recast area into the table, leaving every
+// ground polygon the walkable area with its area bit.
+std::vector<uint8_t> TakePolySurfaces(rcPolyMesh& pmesh) {
+  std::vector<uint8_t> polySurface(pmesh.npolys);
+  for (int i = 0; i < pmesh.npolys; ++i) {
+    polySurface[i] = static_cast<uint8_t>(pmesh.areas[i] > 0 ? pmesh.areas[i] - 1 : 0);
+    pmesh.areas[i] = 0;
+    pmesh.flags[i] = 1;
   }
+  return polySurface;
+}
 
+// The Detour tile of the polygons and the links.
+bool CreateTile(const BakeInput& input, const rcConfig& cfg, const RecastObjects& r, std::vector<uint8_t>& tile,
+                std::string& error) {
   std::vector<float> conVerts, conRad;
   std::vector<unsigned short> conFlags;
   std::vector<unsigned char> conAreas, conDir;
@@ -226,7 +244,7 @@ bool Bake(const BakeInput& input, BakeOutput& output, std::string& error) {
     conDir.push_back(l.bidirectional ? DT_OFFMESH_CON_BIDIR : 0);
     conIds.push_back(l.userId);
   }
-
+  const BakeSettings& s = input.settings;
   dtNavMeshCreateParams params{};
   params.verts = r.pmesh->verts;
   params.vertCount = r.pmesh->nverts;
@@ -248,7 +266,7 @@ bool Bake(const BakeInput& input, BakeOutput& output, std::string& error) {
   params.offMeshConUserID = conIds.data();
   params.offMeshConCount = static_cast<int>(input.links.size());
   params.walkableHeight = s.agentHeight;
-  params.walkableRadius = radius;
+  params.walkableRadius = std::max(0.01f, s.agentRadius);
   params.walkableClimb = s.agentClimb;
   rcVcopy(params.bmin, r.pmesh->bmin);
   rcVcopy(params.bmax, r.pmesh->bmax);
@@ -262,9 +280,30 @@ bool Bake(const BakeInput& input, BakeOutput& output, std::string& error) {
     error = "Detour could not build the tile (too many polygons or vertices)";
     return false;
   }
-  output.tileData.assign(data, data + size);
+  tile.assign(data, data + size);
   dtFree(data);
   return true;
+}
+
+}  // namespace
+
+bool Bake(const BakeInput& input, BakeOutput& output, std::string& error) {
+  if (input.triangles.size() < 3) {
+    error = "no source triangles";
+    return false;
+  }
+  const rcConfig cfg = ConfigFor(input);
+  if (static_cast<long long>(cfg.width) * cfg.height > 64ll * 1024 * 1024) {
+    error = "the geometry is too large for one bake at this voxel size; raise the surface's voxelSize";
+    return false;
+  }
+  rcContext ctx(false);
+  RecastObjects r;
+  if (!Rasterize(ctx, input, cfg, r, error) || !BuildRegions(ctx, input, cfg, r, error) ||
+      !BuildPolygons(ctx, cfg, r, error))
+    return false;
+  output.polySurface = TakePolySurfaces(*r.pmesh);
+  return CreateTile(input, cfg, r, output.tileData, error);
 }
 
 bool WriteCache(const std::filesystem::path& file, uint64_t key, const BakeOutput& output, std::string& error) {

@@ -1,0 +1,33 @@
+# Writes text files into a C++ source as string constants, so that a binary carries them
+# (no file reads at run time, the same on every platform). Run as a script:
+#   cmake -DOUT=out.cpp -DNAMESPACE=ns -DFILES="a.vert;a.frag" -P EmbedText.cmake
+# "lit.frag" becomes `const char* const kLitFrag` in namespace NAMESPACE.
+set(body "// Made by cmake/EmbedText.cmake from the files named below: edit those, not this.\n")
+string(APPEND body "namespace ${NAMESPACE} {\n")
+foreach(file ${FILES})
+  get_filename_component(base ${file} NAME_WE)
+  get_filename_component(ext ${file} EXT)
+  string(SUBSTRING ${ext} 1 -1 ext)
+  set(id "")
+  foreach(part ${base} ${ext})
+    string(SUBSTRING ${part} 0 1 first)
+    string(TOUPPER ${first} first)
+    string(SUBSTRING ${part} 1 -1 rest)
+    string(APPEND id ${first}${rest})
+  endforeach()
+  get_filename_component(name ${file} NAME)
+  file(READ ${file} text)
+  string(FIND "${text}" ")text\"" clash)
+  if(NOT clash EQUAL -1)
+    message(FATAL_ERROR "${file} holds the raw-string end marker )text\"")
+  endif()
+  string(APPEND body "// ${name}\nextern const char* const k${id};\nconst char* const k${id} = R\"text(${text})text\";\n")
+endforeach()
+string(APPEND body "}  // namespace ${NAMESPACE}\n")
+# Rewritten only when it changes, so that an unchanged shader rebuilds nothing.
+if(EXISTS ${OUT})
+  file(READ ${OUT} old)
+endif()
+if(NOT old STREQUAL body)
+  file(WRITE ${OUT} "${body}")
+endif()
