@@ -3,9 +3,12 @@
 #include "api/connectivity/NoInternetGUI.h"
 
 #include "game/app/Autopilot.h"
+#include "game/app/RunStats.h"
+#include "game/bots/ParkourBotManager.h"
 
 #include <chrono>
 #include <csignal>
+#include <iostream>
 #include <thread>
 
 #include "engine/audio/AudioSystem.h"
@@ -94,6 +97,11 @@ int RunGame(const GameOptions& options) {
     return 1;
   }
   if (options.autoplay) game::Autopilot::Install();
+  if (options.bots >= 0) {
+    // The whole crowd joins at the start and keeps its number.
+    if (auto* bots = ParkourBotManager::instance()) bots->startBotNum = bots->maxBot = options.bots;
+    else Log::Warning(Str("bikeparkour: --bots ", options.bots, " has no effect: the first scene '", first, "' has no bots"));
+  }
   if (options.headless) {
     // Headless runs (tests, servers) keep off the outside network.
     for (auto* check : GameObject::FindObjectsOfType<API::Connectivity::NoInternetGUI>(true)) check->SetEnabled(false);
@@ -104,10 +112,13 @@ int RunGame(const GameOptions& options) {
   const bool untilQuit = options.frames == 0 && renderer;
   const int frames = options.frames > 0 ? options.frames : 600;
   int ran = 0;
+  RunStats stats;
   while (!engine.QuitRequested() && QuitSignals::Received() == 0 && (untilQuit || ran < frames)) {
     if (renderer && !options.screenshot.empty() && ran == frames - 1) renderer->RequestScreenshot(options.screenshot);
     auto frameStart = std::chrono::steady_clock::now();
+    if (options.stats) stats.BeginFrame();
     engine.Frame();
+    if (options.stats) stats.EndFrame(renderer);
     ++ran;
     // A window paces itself to the target frame rate when one is set (vsync otherwise).
     if (renderer && Application::targetFrameRate() > 0) {
@@ -120,6 +131,7 @@ int RunGame(const GameOptions& options) {
   engine.SendApplicationQuit();
   Log::Info(Str("bikeparkour: ran ", ran, " frames"));
   if (!options.screenshot.empty()) Log::Info(Str("bikeparkour: screenshot written to ", options.screenshot));
+  if (options.stats) stats.Print(std::cout);
   return 0;
 }
 

@@ -67,9 +67,13 @@ ParseResult ParseGameOptions(int argc, const char* const* argv) {
   auto* windowOption = app.add_option("--window", window, "Window size as WIDTHxHEIGHT (default 720x1280)");
   app.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame (see --frames) and exit");
   app.add_flag("--autoplay", o.autoplay, "Let the autopilot ride");
+  app.add_flag("--stats", o.stats, "Print frame times, CPU, draw calls, memory and start-up times at exit");
+  auto* botsOption = app.add_option("--bots", o.bots, "Number of bots that race (default: the game's own)")->check(kDecimal);
 
   try {
     app.parse(argc, argv);
+    if (botsOption->count() > 0 && o.bots > kMaxBots)
+      throw CLI::ValidationError("--bots", "expected a number of bots from 0 to " + std::to_string(kMaxBots));
     if (windowOption->count() > 0) {
       int width = 0, height = 0;
       if (!ParseSize(window, width, height)) throw CLI::ValidationError("--window", "expected WIDTHxHEIGHT, e.g. 720x1280");
@@ -87,7 +91,7 @@ ParseResult ParseGameOptions(int argc, const char* const* argv) {
   } catch (const CLI::ParseError& e) {
     std::cerr << "bikeparkour: " << e.what() << "\n"
               << "usage: bikeparkour [--headless] [--frames N] [--fixed-dt S] [--data-dir DIR] [--scene NAME] "
-                 "[--seed N] [--window WxH] [--screenshot PATH] [--autoplay] (see --help)\n";
+                 "[--seed N] [--window WxH] [--screenshot PATH] [--autoplay] [--stats] [--bots N] (see --help)\n";
     result.exitCode = 2;
     return result;
   }

@@ -8,6 +8,9 @@
 
 namespace game {
 
+// The most bots --bots accepts.
+inline constexpr int kMaxBots = 128;
+
 struct GameOptions {
   bool headless = false;
   int frames = 0;            // 0: run until quit (a window) or until the default count (headless)
@@ -19,6 +22,10 @@ struct GameOptions {
   int windowHeight = 1280;
   std::string screenshot;
   bool autoplay = false;
+  // Print the run's performance figures at exit (see RunStats.h).
+  bool stats = false;
+  // Bots that race; -1: the first scene's own numbers.
+  int bots = -1;
 };
 
 struct ParseResult {

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 
 #include "game/app/GameOptions.h"
@@ -49,6 +51,35 @@ TEST(GameBinaryTest, HeadlessRunWithoutDisplayExitsCleanly) {
   std::filesystem::remove_all(dir);
 }
 
+// --stats ends the run with one "stats <name> <number>" line per figure; --bots sets the crowd.
+TEST(GameBinaryTest, StatsLinesAndTheBotCount) {
+  for (int bots : {0, 8}) {
+    std::string dir = TempDataDir("stats");
+    ChildRun run = RunBinary("--headless --frames 300 --stats --bots " + std::to_string(bots) + " --data-dir " + dir);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::map<std::string, double> figures;
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);) {
+      std::istringstream words(line);
+      std::string tag, name;
+      double value = 0;
+      if (words >> tag >> name >> value && tag == "stats") figures[name] = value;
+    }
+    for (const char* name : {"frames", "fps", "frame_ms_median", "frame_ms_p90", "frame_ms_p99", "frame_ms_worst",
+                             "cpu_ms_per_frame", "peak_rss_mib", "first_frame_ms", "play_ms"})
+      EXPECT_TRUE(figures.count(name)) << name << "\n" << run.output;
+    EXPECT_EQ(figures["frames"], 300);
+    EXPECT_EQ(figures["bots"], bots);
+    EXPECT_LE(figures["frame_ms_median"], figures["frame_ms_p90"]);
+    EXPECT_LE(figures["frame_ms_p99"], figures["frame_ms_worst"]);
+    EXPECT_GT(figures["peak_rss_mib"], 1);
+    EXPECT_GT(figures["play_ms"], figures["first_frame_ms"]);
+    // Draw calls belong to a window.
+    EXPECT_FALSE(figures.count("draw_calls_per_frame"));
+    std::filesystem::remove_all(dir);
+  }
+}
+
 TEST(GameBinaryTest, HelpVersionAndBadOptions) {
   struct Case {
     std::string args;
@@ -64,7 +95,8 @@ TEST(GameBinaryTest, HelpVersionAndBadOptions) {
                         Case{"--window 00x00", 2, "WIDTHxHEIGHT"}, Case{"--window ''", 2, "WIDTHxHEIGHT"},
                         Case{"--frames 0x10", 2, "decimal"}, Case{"--frames 010x", 2, "usage:"},
                         Case{"--seed ''", 2, "usage:"}, Case{"--seed 0x10", 2, "decimal"},
-                        Case{"--headless --frames 2 --screenshot /tmp/none.png", 2, "needs a window"}}) {
+                        Case{"--headless --frames 2 --screenshot /tmp/none.png", 2, "needs a window"},
+                        Case{"--bots -1", 2, "usage:"}, Case{"--bots 129", 2, "0 to 128"}, Case{"--bots 0x8", 2, "decimal"}}) {
     ChildRun run = RunBinary(c.args);
     EXPECT_EQ(run.exitCode, c.exitCode) << c.args << "\n" << run.output;
     EXPECT_NE(run.output.find(c.mentions), std::string::npos) << c.args << "\n" << run.output;
@@ -139,7 +171,7 @@ TEST(GameBinaryTest, AutoplayCrossesIntoTheSecondWorldAndARestartResumesThere) {
 TEST(GameOptionsTest, ParsesEveryOption) {
   const char* argv[] = {"bikeparkour", "--headless", "--frames",  "30",     "--fixed-dt", "0.02",
                         "--data-dir",  "/tmp/x",     "--scene",   "World1", "--seed",     "7",
-                        "--window",    "360x640",    "--autoplay"};
+                        "--window",    "360x640",    "--autoplay", "--stats", "--bots",    "12"};
   game::ParseResult r = game::ParseGameOptions(static_cast<int>(std::size(argv)), argv);
   ASSERT_FALSE(r.exitCode);
   const game::GameOptions& o = r.options;
@@ -152,4 +184,6 @@ TEST(GameOptionsTest, ParsesEveryOption) {
   EXPECT_EQ(o.windowWidth, 360);
   EXPECT_EQ(o.windowHeight, 640);
   EXPECT_TRUE(o.autoplay);
+  EXPECT_TRUE(o.stats);
+  EXPECT_EQ(o.bots, 12);
 }
