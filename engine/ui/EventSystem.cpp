@@ -160,6 +160,7 @@ void EventSystem::Process() {
     ProcessPointer(in, st, wasPressed);
     pressedLastFrame[in.pointerId] = in.pressed;
   }
+  OnProcessed.Invoke();
 }
 
 void EventSystem::UpdateHover(PointerEventData& st, GameObject* over) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/math/Vector2.h"
@@ -132,8 +133,12 @@ class EventSystem : public Component {
   // Reads input with `useInput` false to see scripted pointers only.
   void SetReadInput(bool useInput) { readInput = useInput; }
 
-  // Runs one step of pointer processing now (the UISystem calls it each frame).
+  // Runs one step of pointer processing now (the UISystem calls it each frame, before the
+  // fixed steps), then raises OnProcessed.
   void Process();
+  // Raised after each Process: what reads the frame's pointers (a movement stick) can hand
+  // them on before the physics steps of the same frame.
+  static inline Event<> OnProcessed;
   // The topmost element taking touches at `screenPoint`, or null.
   static GameObject* RaycastTopmost(Vector2 screenPoint);
   // Everything hit at `screenPoint`, topmost first.

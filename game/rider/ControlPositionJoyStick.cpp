@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 
@@ -53,7 +54,20 @@ Vector2 ControlPositionJoyStick::GetAnchorPos(engine::RectTransform* parent, Vec
   return local;
 }
 
-void ControlPositionJoyStick::Update() {
+void ControlPositionJoyStick::OnEnable() {
+  if (subscribed) return;
+  subscribed = true;
+  engine::EventSystem::OnProcessed.Add(this, [this] {
+    if (isActiveAndEnabled()) RaiseMoveInput();
+  });
+}
+
+void ControlPositionJoyStick::Update() { RaiseMoveInput(); }
+
+void ControlPositionJoyStick::RaiseMoveInput() {
+  const int64_t frame = engine::Time::frameCount();
+  if (frame == raisedFrame) return;
+  raisedFrame = frame;
   float h = engine::Input::GetAxisRaw("Horizontal");
   float v = engine::Input::GetAxisRaw("Vertical");
   float length = Vector2(h, v).magnitude();
@@ -67,8 +81,9 @@ void ControlPositionJoyStick::Update() {
   }
   if (h * h + v * v < 0.1f) {
     if (engine::Joystick* stick = _mJoyStick.get()) {
-      h = stick->SnapX() ? stick->SnapFloat(stick->RawInput().x, engine::AxisOptions::Horizontal) : stick->RawInput().x;
-      v = stick->SnapY() ? stick->SnapFloat(stick->RawInput().y, engine::AxisOptions::Vertical) : stick->RawInput().y;
+      // The stick snaps each axis itself when its flags ask for it.
+      h = stick->Horizontal();
+      v = stick->Vertical();
     }
   }
   lastInput = Vector2(h, v);

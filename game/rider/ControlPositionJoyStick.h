@@ -1,7 +1,9 @@
 // ControlPositionJoyStick: wraps the movement stick. The stick jumps to where the finger
 // lands inside this rectangle, and every frame the movement vector (keyboard axes first,
 // else the stick) is raised as OnChangeMoveInput, also when it is zero (the rider brakes
-// on that call).
+// on that call). It is raised once a frame, as soon as the event system has handled the
+// frame's pointers, so that a push moves the rider in the physics steps of the same frame;
+// without an event system it is raised in the frame update.
 #pragma once
 
 #include "engine/core/Event.h"
@@ -48,6 +50,7 @@ class ControlPositionJoyStick : public engine::Component,
   engine::Vector2 LastInput() const { return lastInput; }
 
   void Awake() override;
+  void OnEnable() override;
   void Update() override;
   void OnDisable() override;
   void OnApplicationFocus(bool focused) override;
@@ -67,7 +70,11 @@ class ControlPositionJoyStick : public engine::Component,
  private:
   void ShowStick(bool visible);
   void ReleaseStick();
+  // Reads keys or stick and raises OnChangeMoveInput, at most once a frame.
+  void RaiseMoveInput();
   engine::Vector2 lastInput;
+  int64_t raisedFrame = -1;
+  bool subscribed = false;
 };
 
 }  // namespace game

@@ -1,5 +1,6 @@
-// CustomDynamicJoystick: a stick whose base appears under the finger and is dragged along
-// when the finger pulls the handle past moveThreshold.
+// CustomDynamicJoystick: the game's stick. Its base appears under the finger and is dragged
+// along when the finger pulls the handle past moveThreshold: the engine stick's dynamic
+// mode, which this variant always runs in, whatever a template sets.
 #pragma once
 
 #include "engine/stick/Joystick.h"
@@ -10,12 +11,8 @@ class CustomDynamicJoystick : public engine::Joystick {
  public:
   ENGINE_COMPONENT(CustomDynamicJoystick)
 
+  // Dynamic mode, then the engine stick's set-up (threshold made positive, base hidden).
   void SetUp() override;
-  void OnPointerDown(engine::PointerEventData& e) override;
-  void OnPointerUp(engine::PointerEventData& e) override;
-
- protected:
-  void HandleInput(float magnitude, engine::Vector2 normalised, engine::Vector2 radius, engine::Camera* cam) override;
 };
 
 }  // namespace game

@@ -53,6 +53,34 @@ def rider(scene):
                  "components": [{"type": "TextMesh", "fields": {"text": "Player", "fontSize": 0.35, "billboard": True, "color": "#FFFFFF"}}]},
                 {"name": "FollowPoint", "position": [0, 1.65, 0]}]}
 
+def stick_area():
+    # The movement stick: a finger (or the mouse) landing anywhere in the lower left quarter
+    # brings the base under it; the base follows a finger that pulls past its rim. Analogue on
+    # both axes (no snapping), so a small push is a slow, gentle turn. The stick's pictures
+    # take no touches: every press and drag reaches the wrapper on the area.
+    stick = "Canvas/StickArea/Stick"
+    return {"name": "StickArea", "components": [
+        {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [0.5, 0.5], "sizeDelta": [0, 0]}},
+        {"type": "Image", "fields": {"color": [1, 1, 1, 0]}},
+        {"type": "ControlPositionJoyStick", "fields": {"_mJoyStick": {"path": stick, "type": "CustomDynamicJoystick"},
+                                                       "disableWhenNotUse": False}}],
+      "children": [
+        {"name": "Stick", "components": [
+            {"type": "RectTransform", "fields": {"sizeDelta": [240, 240]}},
+            {"type": "CustomDynamicJoystick", "fields": {
+                "handleRange": 1, "deadZone": 0.1, "axisOptions": 0, "snapX": False, "snapY": False,
+                "moveThreshold": 1, "background": stick + "/Background", "handle": stick + "/Background/Handle"}}],
+         "children": [
+            {"name": "Background", "components": [
+                {"type": "RectTransform", "fields": {"sizeDelta": [240, 240]}},
+                {"type": "Image", "fields": {"color": [1, 1, 1, 0.35], "raycastTarget": False}},
+                {"type": "ScreenSpriteB", "fields": {"shape": 2, "size": 240}}],
+             "children": [
+                {"name": "Handle", "components": [
+                    {"type": "RectTransform", "fields": {"sizeDelta": [110, 110]}},
+                    {"type": "Image", "fields": {"color": [1, 1, 1, 0.8], "raycastTarget": False}},
+                    {"type": "ScreenSpriteB", "fields": {"shape": 1, "size": 110}}]}]}]}]}
+
 objects = [
   {"name": "Main Camera", "tag": "MainCamera", "position": [0, 4, -6], "rotation": [18, 0, 0],
    "components": [{"type": "Camera", "fields": {"fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 400}},
@@ -69,10 +97,7 @@ objects = [
   # rider's wall probe has the last word on the speed of that frame.
   {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}],
    "children": [
-     {"name": "StickArea", "components": [
-        {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [0.5, 0.5], "sizeDelta": [0, 0]}},
-        {"type": "Image", "fields": {"color": [1, 1, 1, 0]}},
-        {"type": "ControlPositionJoyStick"}]},
+     stick_area(),
      {"name": "TouchPanel", "components": [
         {"type": "RectTransform", "fields": {"anchorMin": [0, 0.5], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
         {"type": "Image", "fields": {"color": [1, 1, 1, 0]}},

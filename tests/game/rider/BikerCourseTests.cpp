@@ -25,10 +25,13 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "api/logevent/FirebaseLogger.h"
 #include "engine/physics/Collider.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/storage/DataFolder.h"
 #include "game/gameplay/GameplayManagerB.h"
 #include "game/rider/Biker.h"
 #include "game/rider/BikerGraphic.h"
+#include "game/rider/ControlPositionJoyStick.h"
+#include "game/rider/CustomDynamicJoystick.h"
 #include "game/rider/RiderZones.h"
 #include "game/screens/PlayGUIB.h"
 #include "game/screens/RipGUIB.h"
@@ -548,6 +551,65 @@ TEST_F(RiderCourse, DeathClosesThePlayScreenAndOpensTheDeathScreenASecondLaterIn
     gui->Close<RipGUIB>();
     eng->RunFrames(2);
   }
+}
+
+// Records the rider's speed as each physics step begins.
+struct StepProbe : engine::Component {
+  Biker* rider = nullptr;
+  std::vector<float> speeds;
+  void FixedUpdate() override { speeds.push_back(rider->CurrentSpeed()); }
+};
+
+// The course's own stick, driven by a finger at screen positions: the base comes under the
+// finger anywhere in the lower left quarter, and the first push moves the rider's body in
+// the physics step of the very frame it arrives in.
+TEST_F(RiderCourse, AFingerOnTheCourseStickSteersTheRiderFromTheFrameOfThePush) {
+  auto* wrapper = GameObject::FindObjectOfType<ControlPositionJoyStick>();
+  ASSERT_NE(wrapper, nullptr);
+  auto* stick = dynamic_cast<CustomDynamicJoystick*>(wrapper->_mJoyStick.get());
+  ASSERT_NE(stick, nullptr) << "the course's stick is the game's dynamic one";
+  EXPECT_EQ(stick->joystickType, engine::JoystickType::Dynamic);
+  EXPECT_FALSE(stick->SnapX() || stick->SnapY()) << "steering is analogue";
+  const engine::Rect area = wrapper->GetComponent<engine::RectTransform>()->WorldRect();
+  EXPECT_NEAR(area.xMin(), 0, 0.5f);
+  EXPECT_NEAR(area.yMin(), 0, 0.5f);
+  EXPECT_NEAR(area.width, 360, 0.5f);
+  EXPECT_NEAR(area.height, 640, 0.5f);
+
+  Place("Start_Flat");
+  Input::ClearSimulatedAxis("Horizontal");
+  Input::ClearSimulatedAxis("Vertical");
+  ASSERT_FALSE(stick->background()->gameObject()->activeInHierarchy()) << "no base before a finger lands";
+  const Vector2 press(120, 200);
+  Input::SimulateTouchBegan(1, press);
+  eng->Frame();
+  ASSERT_TRUE(stick->background()->gameObject()->activeInHierarchy());
+  EXPECT_LT((stick->background()->WorldRect().center() - press).magnitude(), 1.0f);
+
+  // Push on a frame that runs a physics step: that step already sees the new speed.
+  const float frameDt = 1.0f / 60.0f;
+  while (engine::Time::fixedTime() + engine::Time::fixedDeltaTime() > engine::Time::time() + frameDt + 1e-6f) eng->Frame();
+  auto* probe = GameObject::Create("StepProbe")->AddComponent<StepProbe>();
+  probe->rider = rider;
+  const Vector3 start = Pos();
+  const float radius = stick->background()->size().y * 0.5f;
+  Input::SimulateTouchMoved(1, press + Vector2(0, radius * 0.8f));
+  eng->Frame();
+  EXPECT_NEAR(wrapper->LastInput().y, 0.8f, 0.02f);
+  EXPECT_NEAR(wrapper->LastInput().x, 0.0f, 0.02f);
+  ASSERT_FALSE(probe->speeds.empty());
+  EXPECT_GT(probe->speeds.front(), 0.0f) << "the push reached the physics step a frame late";
+
+  Input::SimulateTouchMoved(1, press + Vector2(radius, radius));
+  // The camera swings behind the rider, so a push held to the right keeps turning him right.
+  eng->RunFrames(60);
+  EXPECT_GT(Pos().x - start.x, 0.3f);
+  EXPECT_GT(rider->transform()->eulerAngles().y, 30.0f);
+  EXPECT_LT(rider->transform()->eulerAngles().y, 180.0f);
+  Input::SimulateTouchEnded(1);
+  eng->Frame();
+  EXPECT_EQ(wrapper->LastInput(), Vector2::zero());
+  EXPECT_FALSE(stick->background()->gameObject()->activeInHierarchy());
 }
 
 // The rider's template, for scenes that spawn it: every reference of the controller lands
