@@ -47,10 +47,16 @@ void ListRankItem::OnItemDisplayed(RankItem* item, int index) {
 void ConnectText::Reflect(engine::FieldVisitor& v) {
   RecylableObject::Reflect(v);
   v("text", text);
+  v("background", background);
   v("timeFade", timeFade);
   v("timeShow", timeShow);
   v("connectColor", connectColor);
   v("disconnectColor", disconnectColor);
+}
+
+void ConnectText::Awake() {
+  RecylableObject::Awake();
+  if (engine::Image* back = background.get()) backgroundAlpha = back->color().a;
 }
 
 float ConnectText::Alpha() const {
@@ -64,6 +70,11 @@ void ConnectText::SetAlpha(float alpha) {
   engine::Color c = t->color();
   c.a = alpha;
   t->SetColor(c);
+  if (engine::Image* back = background.get()) {
+    engine::Color b = back->color();
+    b.a = alpha * backgroundAlpha;
+    back->SetColor(b);
+  }
 }
 
 void ConnectText::Show(const std::string& name, bool connected) {

@@ -49,14 +49,17 @@ class ListRankItem : public OrvExtension::GUI::ListItemView<RankItem, std::share
 };
 
 // "<name> Connected" / "<name> Disconnected": fades in, stays timeShow seconds of real time,
-// fades out and goes back to the pool.
+// fades out and goes back to the pool. An optional backing image fades with the text, so the
+// notice reads over any scenery.
 class ConnectText : public OrvExtension::RecylableObject {
  public:
   ENGINE_COMPONENT(ConnectText)
   void Reflect(engine::FieldVisitor& v) override;
+  void Awake() override;
   void OnRecyle() override;
 
   engine::Ref<engine::Text> text;
+  engine::Ref<engine::Image> background;
   float timeFade = 0.3f;
   float timeShow = 1.5f;
   engine::Color connectColor = engine::Color::green();
@@ -68,6 +71,7 @@ class ConnectText : public OrvExtension::RecylableObject {
   void SetAlpha(float alpha);
   float Alpha() const;
   engine::Tween fade;
+  float backgroundAlpha = 1;  // the backing's authored alpha, at full text alpha
 };
 
 class RankUI : public engine::Component {

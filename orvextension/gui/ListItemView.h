@@ -37,12 +37,12 @@ class ListItemView : public engine::Component {
   const std::vector<engine::Ref<T>>& UnuseItems() const { return unuseItems; }
 
   // Sample items laid out under the parent in the template are taken for reuse.
-  void Awake() override {
-    engine::Transform* parent = ParentTransform();
-    for (T* item : parent->gameObject()->template GetComponentsInChildren<T>(false)) unuseItems.emplace_back(item);
-  }
+  void Awake() override { TakeSampleItems(); }
 
   void Display(const std::vector<S>& datas) {
+    // A screen's parent can display before this list's own Awake has run (activation wakes
+    // a tree object by object); the samples are taken first so that no view is held twice.
+    TakeSampleItems();
     for (auto& item : unuseItems) usingItems.push_back(item);
     unuseItems.clear();
     // Items destroyed by other code are dropped rather than shown.
@@ -100,6 +100,13 @@ class ListItemView : public engine::Component {
   std::vector<engine::Ref<T>> usingItems;
 
  private:
+  void TakeSampleItems() {
+    if (samplesTaken) return;
+    samplesTaken = true;
+    for (T* item : ParentTransform()->gameObject()->template GetComponentsInChildren<T>(false))
+      unuseItems.emplace_back(item);
+  }
+
   engine::Transform* ParentTransform() const {
     engine::Transform* parent = itemParent.get();
     return parent ? parent : transform();
@@ -122,6 +129,8 @@ class ListItemView : public engine::Component {
                                    "set itemPrefab or itemTemplate"));
     return nullptr;
   }
+
+  bool samplesTaken = false;
 };
 
 }  // namespace OrvExtension::GUI

@@ -17,7 +17,10 @@
 #include "game/bots/ParkourBotManager.h"
 #include "game/bots/RankUI.h"
 #include "orvextension/PoolObjects.h"
+#include "engine/ui/Button.h"
+#include "game/screens/PlayGUIB.h"
 #include "tests/game/bots/BotTestSupport.h"
+#include "tests/game/screens/PlayScreensFixture.h"
 
 namespace game {
 namespace {
@@ -205,6 +208,134 @@ TEST_F(RankBoard, TheBoardTemplateStacksItsRowsAndShowsItsNotices) {
     if (auto* c = t->gameObject()->GetComponent<ConnectText>(); c && t->gameObject()->activeSelf())
       shown |= c->text && c->text->text() == "Cleo Connected";
   EXPECT_TRUE(shown);
+}
+
+// The board in the shipped play screen, with bots racing on a small course.
+class PlayScreenBoard : public screens_test::PlayScreens {
+ protected:
+  void SetUp() override {
+    PlayScreens::SetUp();
+    if (HasFatalFailure()) return;
+    course = std::make_unique<bots_test::GapCourse>();
+    manager = GameObject::Create("Bots")->AddComponent<ParkourBotManager>();
+    manager->Initialize(std::make_shared<ProfileData>("Me", 0, true));
+    manager->bot = engine::Resources::Load<engine::Prefab>("Prefabs/Bots/BikerBot");
+    manager->test = true;
+    manager->testStartIndex = 0;
+    manager->testEndIndex = 2;
+  }
+  void TearDown() override {
+    course.reset();
+    PlayScreens::TearDown();
+  }
+  std::unique_ptr<bots_test::GapCourse> course;
+  ParkourBotManager* manager = nullptr;
+};
+
+TEST_F(PlayScreenBoard, RowsShowAndFollowTheRaceWithMedalsAndThePlayersOwnRow) {
+  std::vector<ParkourBot*> bots;
+  for (int i = 0; i < 3; ++i) bots.push_back(manager->CreateBot(false));
+  for (ParkourBot* b : bots) ASSERT_NE(b, nullptr);
+  auto* play = Open<PlayGUIB>();
+  ASSERT_NE(play, nullptr) << Problems();
+  auto* board = play->gameObject()->GetComponentInChildren<RankUI>();
+  ASSERT_NE(board, nullptr);
+  ListRankItem* list = board->rankItems.get();
+  ASSERT_NE(list, nullptr);
+
+  // Rows on screen: active, one view each, in the board's order.
+  auto shownRows = [&] {
+    std::vector<RankItem*> rows;
+    for (RankItem* row : list->gameObject()->GetComponentsInChildren<RankItem>(false)) rows.push_back(row);
+    return rows;
+  };
+  auto check = [&](const char* when) {
+    SCOPED_TRACE(when);
+    auto ranked = manager->GetProfiles();
+    auto rows = shownRows();
+    ASSERT_EQ(rows.size(), ranked.size());
+    ASSERT_EQ(list->UsingItems().size(), ranked.size());
+    EXPECT_EQ(list->UnuseItems().size(), 0u);
+    for (size_t i = 0; i < rows.size(); ++i) {
+      RankItem* row = list->UsingItems()[i].get();
+      EXPECT_EQ(row, rows[i]) << i;
+      EXPECT_EQ(row->HoldingData(), ranked[i]) << i;
+      EXPECT_EQ(row->nameText->text(), ranked[i]->Name);
+      EXPECT_EQ(row->stageText->text(), std::to_string(ranked[i]->stage + 1));
+      const bool medal = i < 3;
+      EXPECT_EQ(row->topImage->gameObject()->activeSelf(), medal) << i;
+      EXPECT_EQ(row->orderText->gameObject()->activeSelf(), !medal) << i;
+      if (medal) {
+        EXPECT_NE(row->topImage->sprite(), nullptr) << i;
+      }
+      ASSERT_NE(row->playerBgSprite, nullptr);
+      ASSERT_NE(row->botBgSprite, nullptr);
+      EXPECT_NE(row->playerBgSprite, row->botBgSprite);
+      EXPECT_EQ(row->bgImage->sprite(), ranked[i]->IsPlayer ? row->playerBgSprite : row->botBgSprite) << i;
+    }
+    // Three different medals.
+    EXPECT_NE(rows[0]->topImage->sprite(), rows[1]->topImage->sprite());
+    EXPECT_NE(rows[1]->topImage->sprite(), rows[2]->topImage->sprite());
+  };
+  check("opened");
+
+  bots[2]->Profile()->SetStage(1);
+  eng->RunFrames(70);  // past the board's refresh period
+  check("a bot went ahead");
+  EXPECT_EQ(list->UsingItems()[0]->HoldingData(), bots[2]->Profile());
+  EXPECT_EQ(list->UsingItems()[0]->stageText->text(), "2");
+
+  Gui()->Close<PlayGUIB>();
+  eng->RunFrames(2);
+  manager->playerProfile()->SetStage(1);
+  Open<PlayGUIB>();
+  eng->RunFrames(70);
+  check("opened again");
+}
+
+TEST_F(PlayScreenBoard, TheBoardAndItsNoticesKeepClearOfTheButtonsAndTheCameraHint) {
+  for (int i = 0; i < 5; ++i) ASSERT_NE(manager->CreateBot(false), nullptr);  // the most a race holds
+  auto* play = Open<PlayGUIB>();
+  ASSERT_NE(play, nullptr) << Problems();
+  auto* board = play->gameObject()->GetComponentInChildren<RankUI>();
+  ASSERT_NE(board, nullptr);
+  ParkourBotManager::OnConnectNotify.Invoke("Cleo", true);
+  ParkourBotManager::OnConnectNotify.Invoke("Dan", false);
+  eng->RunFrames(20);
+
+  std::vector<std::pair<std::string, engine::Rect>> boardRects;
+  for (RankItem* row : board->rankItems->gameObject()->GetComponentsInChildren<RankItem>(false))
+    boardRects.emplace_back("row " + row->nameText->text(), row->GetComponent<engine::RectTransform>()->WorldRect());
+  for (engine::Transform* t : board->transform()->Children())
+    if (auto* c = t->gameObject()->GetComponent<ConnectText>(); c && t->gameObject()->activeSelf()) {
+      boardRects.emplace_back("notice " + c->text->text(), c->GetComponent<engine::RectTransform>()->WorldRect());
+      // Its own label and backing, the backing fading with the label.
+      ASSERT_TRUE(c->text.alive() && c->background.alive());
+      EXPECT_EQ(c->text->transform()->parent(), c->transform());
+      EXPECT_EQ(c->background->gameObject(), c->gameObject());
+      EXPECT_GT(c->text->color().a, 0.5f);
+      EXPECT_NEAR(c->background->color().a, c->text->color().a * 0.75f, 1e-3f);
+    }
+  ASSERT_EQ(boardRects.size(), 8u);
+
+  std::vector<std::pair<std::string, engine::Rect>> hud;
+  for (engine::Button* b : play->gameObject()->GetComponentsInChildren<engine::Button>(false))
+    hud.emplace_back(b->gameObject()->name(), b->GetComponent<engine::RectTransform>()->WorldRect());
+  ASSERT_TRUE(play->cameraTutorial.alive());
+  hud.emplace_back("camera hint", play->cameraTutorial->GetComponent<engine::RectTransform>()->WorldRect());
+  for (const char* readout : {"StageProgress", "Time", "Height", "ShieldBadge"})
+    if (engine::Transform* t = play->transform()->Find(readout))
+      hud.emplace_back(readout, t->gameObject()->GetComponent<engine::RectTransform>()->WorldRect());
+  ASSERT_GE(hud.size(), 8u);
+  for (const auto& [name, r] : boardRects)
+    for (const auto& [other, o] : hud) EXPECT_FALSE(r.Overlaps(o)) << name << " covers " << other;
+  // The notices stand apart from the rows.
+  for (const auto& [name, r] : boardRects)
+    if (name.rfind("notice", 0) == 0)
+      for (const auto& [row, o] : boardRects)
+        if (row.rfind("row", 0) == 0) {
+          EXPECT_FALSE(r.Overlaps(o)) << name << " covers " << row;
+        }
 }
 
 }  // namespace
