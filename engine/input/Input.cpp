@@ -60,6 +60,8 @@ struct State {
   Vector2 mousePosition;
   Vector2 wheel;
   std::string text;
+  const void* keyboardHolder = nullptr;
+  bool keyboardReleasedThisFrame = false;
 
   std::array<float, 2> axisSmooth{};
   std::array<std::optional<float>, 2> axisOverride{};
@@ -166,6 +168,8 @@ void ReleaseAll() {
     if (!t.ended && !t.canceled && !t.endPending) EndTouch(t.source, t.key, true);
 }
 
+bool KeysHeldBack() { return S().keyboardHolder || S().keyboardReleasedThisFrame; }
+
 float KeysAxis(int axis) {
   const State& s = S();
   auto held = [&](KeyCode k) { return s.held[Index(k)] != 0; };
@@ -215,6 +219,7 @@ void InputNewFrame() {
   s.mouseUp.fill(false);
   s.wheel = Vector2::zero();
   s.text.clear();
+  s.keyboardReleasedThisFrame = false;
   std::erase_if(s.slots, [](const TouchSlot& t) { return t.ended || t.canceled; });
   for (TouchSlot& t : s.slots) {
     t.began = false;
@@ -356,26 +361,40 @@ void RunScript(int64_t frame, double unscaledTime) {
 
 // --- Queries ---------------------------------------------------------------------------
 
-bool Input::GetKey(KeyCode key) { return ValidKey(key) && S().held[Index(key)] != 0; }
-bool Input::GetKeyDown(KeyCode key) { return ValidKey(key) && S().down[Index(key)]; }
-bool Input::GetKeyUp(KeyCode key) { return ValidKey(key) && S().up[Index(key)]; }
+bool Input::GetKey(KeyCode key) { return !KeysHeldBack() && ValidKey(key) && S().held[Index(key)] != 0; }
+bool Input::GetKeyDown(KeyCode key) { return !KeysHeldBack() && ValidKey(key) && S().down[Index(key)]; }
+bool Input::GetKeyUp(KeyCode key) { return !KeysHeldBack() && ValidKey(key) && S().up[Index(key)]; }
 bool Input::GetKey(std::string_view name) { return GetKey(NamedKey(name)); }
 bool Input::GetKeyDown(std::string_view name) { return GetKeyDown(NamedKey(name)); }
 bool Input::GetKeyUp(std::string_view name) { return GetKeyUp(NamedKey(name)); }
 
 bool Input::anyKey() {
   const State& s = S();
-  return std::any_of(s.held.begin(), s.held.end(), [](uint8_t h) { return h != 0; }) ||
+  return (!KeysHeldBack() && std::any_of(s.held.begin(), s.held.end(), [](uint8_t h) { return h != 0; })) ||
          std::find(s.mouseHeld.begin(), s.mouseHeld.end(), true) != s.mouseHeld.end();
 }
 
 bool Input::anyKeyDown() {
   const State& s = S();
-  return std::find(s.down.begin(), s.down.end(), true) != s.down.end() ||
+  return (!KeysHeldBack() && std::find(s.down.begin(), s.down.end(), true) != s.down.end()) ||
          std::find(s.mouseDown.begin(), s.mouseDown.end(), true) != s.mouseDown.end();
 }
 
 const std::string& Input::inputString() { return S().text; }
+
+void Input::CaptureKeyboard(const void* holder) {
+  if (holder) S().keyboardHolder = holder;
+}
+
+void Input::ReleaseKeyboard(const void* holder) {
+  State& s = S();
+  if (!holder || s.keyboardHolder != holder) return;
+  s.keyboardHolder = nullptr;
+  s.keyboardReleasedThisFrame = true;
+}
+
+bool Input::keyboardCaptured() { return S().keyboardHolder != nullptr; }
+bool Input::GetCapturedKeyDown(KeyCode key) { return ValidKey(key) && S().down[Index(key)]; }
 
 bool Input::GetMouseButton(int button) { return button >= 0 && button < kButtons && S().mouseHeld[button]; }
 bool Input::GetMouseButtonDown(int button) { return button >= 0 && button < kButtons && S().mouseDown[button]; }
@@ -387,7 +406,7 @@ float Input::GetAxisRaw(std::string_view axis) {
   int i = NamedAxis(axis);
   if (i < 0) return 0.0f;
   if (S().axisOverride[i]) return *S().axisOverride[i];
-  float keys = KeysAxis(i), stick = StickAxis(i);
+  float keys = KeysHeldBack() ? 0.0f : KeysAxis(i), stick = StickAxis(i);
   return std::abs(stick) > std::abs(keys) ? stick : keys;
 }
 
@@ -395,7 +414,7 @@ float Input::GetAxis(std::string_view axis) {
   int i = NamedAxis(axis);
   if (i < 0) return 0.0f;
   if (S().axisOverride[i]) return *S().axisOverride[i];
-  float keys = S().axisSmooth[i], stick = StickAxis(i);
+  float keys = KeysHeldBack() ? 0.0f : S().axisSmooth[i], stick = StickAxis(i);
   return std::abs(stick) > std::abs(keys) ? stick : keys;
 }
 

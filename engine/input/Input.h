@@ -47,6 +47,19 @@ class Input {
   // Text typed this frame (UTF-8), for input fields.
   static const std::string& inputString();
 
+  // --- Keyboard capture. While a text field holds the keyboard, keys are its alone: the
+  // key queries above, anyKey / anyKeyDown and the keys' share of the axes answer as if no
+  // key were pressed (mouse, touches and a controller's stick still count), so typing
+  // steers nothing and fires no shortcut. The holder reads its keys with GetCapturedKeyDown.
+  // Keys stay held back for the rest of the frame in which the capture ends, so the key
+  // that ends an edit (Return) does nothing else. A new holder replaces the old one;
+  // releasing by someone who does not hold it does nothing.
+  static void CaptureKeyboard(const void* holder);
+  static void ReleaseKeyboard(const void* holder);
+  static bool keyboardCaptured();
+  // The key went down this frame, whether or not the keyboard is captured.
+  static bool GetCapturedKeyDown(KeyCode key);
+
   // --- Mouse. Buttons: 0 left, 1 right, 2 middle; others answer false.
   static bool GetMouseButton(int button);
   static bool GetMouseButtonDown(int button);

@@ -35,8 +35,9 @@ void InputField::SetText(std::string v) {
 void InputField::SetTextWithoutNotify(std::string v) {
   if (characterLimit > 0) v.resize(ByteOffset(v, characterLimit));
   value = std::move(v);
-  caret = Mathf::Clamp(caret, 0, Length());
-  if (!focused) caret = Length();
+  // A text put in by code replaces what was typed: the caret goes after it, where typing
+  // goes on.
+  caret = Length();
   RefreshVisuals();
 }
 
@@ -84,6 +85,7 @@ void InputField::Changed(bool notify) {
 void InputField::ActivateInputField() {
   if (!IsInteractable() || focused) return;
   focused = true;
+  Input::CaptureKeyboard(this);
   caret = Length();
   blinkStart = Time::unscaledTime();
   if (EventSystem* es = EventSystem::current(); es && es->currentSelectedGameObject() != gameObject())
@@ -94,6 +96,7 @@ void InputField::ActivateInputField() {
 void InputField::DeactivateInputField() {
   if (!focused) return;
   focused = false;
+  Input::ReleaseKeyboard(this);
   RefreshVisuals();
   onEndEdit.Invoke(value);
   if (EventSystem* es = EventSystem::current(); es && es->currentSelectedGameObject() == gameObject())
@@ -118,18 +121,18 @@ void InputField::Update() {
     DeactivateInputField();
     return;
   }
-  if (Input::GetKeyDown(KeyCode::Backspace)) Backspace();
-  if (Input::GetKeyDown(KeyCode::Delete) && caret < Length()) {
+  if (Input::GetCapturedKeyDown(KeyCode::Backspace)) Backspace();
+  if (Input::GetCapturedKeyDown(KeyCode::Delete) && caret < Length()) {
     size_t from = ByteOffset(value, caret), to = ByteOffset(value, caret + 1);
     value.erase(from, to - from);
     Changed(true);
   }
-  if (Input::GetKeyDown(KeyCode::LeftArrow)) SetCaretPosition(caret - 1);
-  if (Input::GetKeyDown(KeyCode::RightArrow)) SetCaretPosition(caret + 1);
-  if (Input::GetKeyDown(KeyCode::Home)) SetCaretPosition(0);
-  if (Input::GetKeyDown(KeyCode::End)) SetCaretPosition(Length());
+  if (Input::GetCapturedKeyDown(KeyCode::LeftArrow)) SetCaretPosition(caret - 1);
+  if (Input::GetCapturedKeyDown(KeyCode::RightArrow)) SetCaretPosition(caret + 1);
+  if (Input::GetCapturedKeyDown(KeyCode::Home)) SetCaretPosition(0);
+  if (Input::GetCapturedKeyDown(KeyCode::End)) SetCaretPosition(Length());
   if (const std::string& typed = Input::inputString(); !typed.empty()) AppendText(typed);
-  if (Input::GetKeyDown(KeyCode::Return)) {
+  if (Input::GetCapturedKeyDown(KeyCode::Return)) {
     DeactivateInputField();
     return;
   }

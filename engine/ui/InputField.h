@@ -1,7 +1,8 @@
 // InputField: a one-line text box. A click focuses it; while focused it takes the text the
 // player types (Input::inputString: SDL text input, or scripted text), Backspace, Delete,
-// Left/Right and Home/End; Return or a touch elsewhere ends the edit. The caret blinks
-// after the character at caretPosition.
+// Left/Right and Home/End; Return or a touch elsewhere ends the edit. While focused it holds
+// the keyboard (Input::CaptureKeyboard), so the keys typed reach nothing else. The caret
+// blinks after the character at caretPosition; a text set by code puts it at the end.
 #pragma once
 
 #include "engine/core/Reflect.h"

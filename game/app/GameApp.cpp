@@ -34,27 +34,30 @@
 
 namespace game {
 
-int RunGame(const GameOptions& options) {
+std::unique_ptr<engine::Engine> StartGame(const GameOptions& options, int& exitCode, engine::RenderSystem** rendererOut) {
   using namespace engine;
+  exitCode = 0;
+  if (rendererOut) *rendererOut = nullptr;
   if (!options.dataDir.empty()) DataFolder::Set(options.dataDir);
   if (options.seed) Random::InitState(*options.seed);
 
   if (options.headless && !options.screenshot.empty()) {
     Log::Error("bikeparkour: --screenshot needs a window; drop --headless (under Xvfb for machines without a display)");
-    return 2;
+    exitCode = 2;
+    return nullptr;
   }
 
   EngineConfig config;
   config.headless = options.headless;
   config.fixedFrameTime = options.headless ? options.fixedDt : 0.0;
-  Engine engine(config);
+  auto engine = std::make_unique<Engine>(config);
   Application::SetVersion(GameVersion());
   // Input first in every frame: platform events, then the state components read.
-  engine.AddSystem(std::make_unique<InputSystem>(), -100);
-  engine.AddSystem(std::make_unique<PhysicsSystem>(), PhysicsSystem::kDefaultOrder);
-  TweenSystem::Install(engine);
+  engine->AddSystem(std::make_unique<InputSystem>(), -100);
+  engine->AddSystem(std::make_unique<PhysicsSystem>(), PhysicsSystem::kDefaultOrder);
+  TweenSystem::Install(*engine);
   // Once per launch, between the first scene's Awake and OnEnable.
-  OrvExtension::GameExtensions::Install(engine);
+  OrvExtension::GameExtensions::Install(*engine);
   WireServices();
   OrvExtension::GUI::ButtonScale::SetClickSoundPlayer([] {
     if (auto* audio = OrvExtension::Audio::AudioManager::instance()) audio->PlayButtonClickSFX();
@@ -65,7 +68,7 @@ int RunGame(const GameOptions& options) {
     return filter ? std::shared_ptr<const Mesh>(filter->sharedMesh()) : nullptr;
   });
   // Sound mixes last in the frame; headless (and without a device) it keeps state silently.
-  engine.AddSystem(std::make_unique<AudioSystem>(AudioSystemConfig{options.headless}), 1000);
+  engine->AddSystem(std::make_unique<AudioSystem>(AudioSystemConfig{options.headless}), 1000);
   Log::Info(Str("bikeparkour ", GameVersion(), ": data folder ", DataFolder::Get().string(),
                 options.headless ? ", headless" : ""));
   RenderSystem* renderer = nullptr;
@@ -75,11 +78,12 @@ int RunGame(const GameOptions& options) {
     window.height = options.windowHeight;
     if (auto created = RenderSystem::Create(window)) {
       renderer = created.get();
-      engine.AddSystem(std::move(created), 500);
+      engine->AddSystem(std::move(created), 500);
       Input::SetScreenshotHandler([renderer](const std::string& path) { renderer->RequestScreenshot(path); });
     } else if (!options.screenshot.empty()) {
       Log::Error("bikeparkour: no window could be opened, so no screenshot can be taken");
-      return 1;
+      exitCode = 1;
+      return nullptr;
     } else {
       Log::Warning("bikeparkour: no window could be opened; running without one");
     }
@@ -94,7 +98,8 @@ int RunGame(const GameOptions& options) {
   const std::string first = options.scene.empty() ? "Main" : options.scene;
   if (!SceneManager::LoadScene(first)) {
     Log::Error(Str("bikeparkour: the first scene '", first, "' could not be loaded; see the lines above"));
-    return 1;
+    exitCode = 1;
+    return nullptr;
   }
   if (options.autoplay) game::Autopilot::Install();
   if (options.bots >= 0) {
@@ -107,6 +112,17 @@ int RunGame(const GameOptions& options) {
     for (auto* check : GameObject::FindObjectsOfType<API::Connectivity::NoInternetGUI>(true)) check->SetEnabled(false);
     Log::Info("bikeparkour: headless, so the connectivity check is off");
   }
+  if (rendererOut) *rendererOut = renderer;
+  return engine;
+}
+
+int RunGame(const GameOptions& options) {
+  using namespace engine;
+  int exitCode = 0;
+  RenderSystem* renderer = nullptr;
+  std::unique_ptr<Engine> running = StartGame(options, exitCode, &renderer);
+  if (!running) return exitCode;
+  Engine& engine = *running;
 
   // Headless runs stop after a count; a window runs until closed unless --frames is given.
   const bool untilQuit = options.frames == 0 && renderer;

@@ -28,6 +28,7 @@ bool IsFirstWorldReady() { return WorldManager::Ins() && WorldManager::Ins()->Is
 void AppManagerB::OnEnable() {
   if (started) return;
   started = true;
+  if (GameplayManagerB* gameplay = GameplayManagerB::Ins()) gameplay->HoldPlayTime(true);
   if (!WorldManager::Ins())
     engine::Log::Error("AppManagerB: no WorldManager in the scene, so loading never ends; add one to the managers");
   GUIController* screens = GUIController::Ins();
@@ -51,7 +52,16 @@ engine::Routine AppManagerB::IEStartWithoutLoadingScreen() {
 }
 
 void AppManagerB::Update() {
-  if (engine::Input::GetKeyDown(engine::KeyCode::N)) OpenNameScreen();
+  // Not while the name screen is up: a second open would throw away what was typed.
+  if (engine::Input::GetKeyDown(engine::KeyCode::N) && !NameScreenOpen()) OpenNameScreen();
+}
+
+bool AppManagerB::NameScreenOpen() {
+  GUIController* screens = GUIController::Ins();
+  if (!screens) return false;
+  for (const auto& [name, gui] : screens->InstantiatedGUIs())
+    if (name == "NameGUI" && gui.alive()) return gui->gameObject()->activeInHierarchy();
+  return false;
 }
 
 void AppManagerB::OnLoadingClosed() {
@@ -88,6 +98,7 @@ void AppManagerB::CompleteLoad() {
   if (IsLoaded) return;
   IsLoaded = true;
   GameplayManagerB* gameplay = GameplayManagerB::Ins();
+  if (gameplay) gameplay->HoldPlayTime(false);
   Biker* rider = gameplay ? gameplay->Player() : nullptr;
   if (rider) {
     rider->IsActivated = true;

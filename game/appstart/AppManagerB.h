@@ -40,6 +40,7 @@ class AppManagerB : public OrvExtension::Singleton<AppManagerB> {
   void OnLoadingClosed();
   // Null (logged) when the name screen has no template.
   OrvExtension::GUI::BaseGUI* OpenNameScreen();
+  static bool NameScreenOpen();
   // Without a loading screen the start still waits for the world.
   engine::Routine IEStartWithoutLoadingScreen();
 

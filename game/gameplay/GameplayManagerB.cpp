@@ -153,7 +153,9 @@ void GameplayManagerB::ToggleView(bool isThirdPerson) {
   if (VirtualCameraControllerB* cameras = VirtualCameraControllerB::Ins()) cameras->ToggleView(isThirdPerson);
 }
 
-void GameplayManagerB::UpdateTimePlay() { SetPlayTime(playTime + engine::Time::deltaTime()); }
+void GameplayManagerB::UpdateTimePlay() {
+  if (!playTimeHeld) SetPlayTime(playTime + engine::Time::deltaTime());
+}
 
 void GameplayManagerB::Update() {
   GetInput();

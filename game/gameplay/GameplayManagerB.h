@@ -63,7 +63,12 @@ class GameplayManagerB : public OrvExtension::Singleton<GameplayManagerB> {
   // Every stage back to its authored lock state, then to the last unlocked stage.
   void RestartGame();
   void ToggleView(bool isThirdPerson);
+  // Adds the frame's game time to PlayTime, unless the play time is held.
   void UpdateTimePlay();
+  // The app start holds the play time while its loading and name screens are up, so the
+  // clock starts with the ride (pausing screens stop it through the time scale).
+  void HoldPlayTime(bool hold) { playTimeHeld = hold; }
+  bool PlayTimeHeld() const { return playTimeHeld; }
 
   void Update() override;
 
@@ -71,6 +76,7 @@ class GameplayManagerB : public OrvExtension::Singleton<GameplayManagerB> {
   void GetInput();
 
   float playTime = 0;
+  bool playTimeHeld = false;
   bool canUseHourglass = false;
   bool isSlomotion = false;
 };

@@ -131,6 +131,60 @@ TEST_F(Controls, InputFieldTypingWithLimitAndBackspace) {
   EXPECT_EQ(ends.back(), "Riders");
 }
 
+TEST_F(Controls, AFocusedFieldHoldsTheKeyboard) {
+  Image* box = Box("Name", {360, 640}, {400, 60});
+  auto* field = box->gameObject()->AddComponent<InputField>();
+  RectTransform* textRect = Rect("Text", box->transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, 0});
+  field->SetTextComponent(textRect->gameObject()->AddComponent<Text>());
+  field->SetText("Player00042");
+  // What the rest of the game reads in each frame.
+  struct Seen {
+    bool n, anyDown;
+    float h;
+  };
+  std::vector<Seen> seen;
+  auto read = [&] { seen.push_back({Input::GetKeyDown(KeyCode::N), Input::anyKeyDown(), Input::GetAxisRaw("Horizontal")}); };
+
+  Tap({360, 640});
+  ASSERT_TRUE(field->isFocused());
+  EXPECT_TRUE(Input::keyboardCaptured());
+  Input::SimulateKeyDown(KeyCode::D);
+  Input::SimulateKeyDown(KeyCode::N);
+  Input::SimulateText("dn");
+  engine->RunFrames(1);
+  read();
+  EXPECT_EQ(field->text(), "Player00042dn");
+  EXPECT_EQ(field->caretPosition(), 13);
+  // Replaced by code while focused (a new suggestion): the caret follows the new text's end.
+  field->SetText("Ace");
+  EXPECT_EQ(field->caretPosition(), 3);
+  Input::SimulateText("s");
+  engine->RunFrames(1);
+  EXPECT_EQ(field->text(), "Aces");
+
+  // Return ends the edit; in that frame the keys still reach nothing else, from the next on
+  // they do (D is still held).
+  Input::SimulateKeyDown(KeyCode::Return);
+  engine->RunFrames(1);
+  read();
+  EXPECT_FALSE(field->isFocused());
+  EXPECT_FALSE(Input::keyboardCaptured());
+  engine->RunFrames(1);
+  read();
+  ASSERT_EQ(seen.size(), 3u);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_FALSE(seen[i].n) << i;
+    EXPECT_FALSE(seen[i].anyDown) << i;
+    EXPECT_EQ(seen[i].h, 0.0f) << i;
+  }
+  EXPECT_EQ(seen[2].h, 1.0f);
+  Input::SimulateKeyUp(KeyCode::N);
+  engine->RunFrames(1);
+  Input::SimulateKeyDown(KeyCode::N);
+  engine->RunFrames(1);
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::N));
+}
+
 TEST_F(Controls, ScrollListDragsAndSpringsBack) {
   // A 400 x 400 viewport with 1000 units of content anchored to its top.
   Image* view = Box("View", {360, 640}, {400, 400});
