@@ -1,5 +1,9 @@
 // Log: the engine's one logger. Levels, a console sink, and a capture sink for tests.
-// Lines are plain UTF-8; the utility library adds colour markup in the text itself.
+// Lines are plain UTF-8; the utility library adds colour markup in the text itself
+// (<color=#RRGGBB>...</color>). Captures keep the text as written; the console shows the
+// markup as terminal colours when it writes to a terminal and drops it otherwise, so no
+// tag reaches a file or a pipe. A text of several lines is written as several whole lines,
+// each with its level.
 #pragma once
 
 #include <functional>  // Required for: std::function (sinks)
@@ -38,6 +42,11 @@ class Log {
   static LogLevel ConsoleLevel();
   // Console sink on or off (tests turn it off to keep output readable).
   static void SetConsoleEnabled(bool enabled);
+
+  // What the console writes for one text: every line "[level] " and the line, ending in a
+  // newline; colour markup as ANSI colours when `terminal`, else left out. A trailing newline
+  // of the text adds no empty line.
+  static std::string ConsoleText(LogLevel level, std::string_view text, bool terminal);
 };
 
 // Captures every line written while it lives. Captures nest; each sees every line.

@@ -1,5 +1,6 @@
 #include "engine/core/SceneManager.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <future>
 #include <optional>
@@ -24,6 +25,12 @@ namespace {
 
 std::string scenesFolder;
 int objectsPerFrame = 8;
+
+bool RefusedName(const std::string& name) {
+  if (SceneManager::IsSceneName(name)) return false;
+  Log::Error(Str("SceneManager: '", name, "' is not a scene name (letters, digits, '_' and '-'); nothing is loaded"));
+  return true;
+}
 
 std::string SceneFile(const std::string& name) {
   return (fs::path(SceneManager::ScenesFolder()) / (name + ".json")).string();
@@ -123,6 +130,24 @@ struct SceneBuild {
 
 void SceneManager::SetScenesFolder(const std::string& folder) { scenesFolder = folder; }
 
+bool SceneManager::IsSceneName(std::string_view name) {
+  if (name.empty() || name.size() > 64) return false;
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+  });
+}
+
+std::vector<std::string> SceneManager::SceneNames() {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(ScenesFolder(), error)) {
+    const fs::path& file = entry.path();
+    if (file.extension() == ".json" && IsSceneName(file.stem().string())) names.push_back(file.stem().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 std::string SceneManager::ScenesFolder() {
   if (!scenesFolder.empty()) return scenesFolder;
   return (fs::path(Resources::AssetsFolder()) / "scenes").string();
@@ -132,6 +157,7 @@ void SceneManager::SetObjectsPerFrame(int count) { objectsPerFrame = count < 1 ?
 int SceneManager::ObjectsPerFrame() { return objectsPerFrame; }
 
 Scene* SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
+  if (RefusedName(name)) return nullptr;
   Engine* engine = Engine::Current();
   if (!engine) {
     Log::Error(Str("SceneManager: cannot load scene '", name, "' without a running Engine"));
@@ -168,6 +194,10 @@ Scene* SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
 std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(const std::string& name, LoadSceneMode mode) {
   auto op = std::make_shared<SceneLoadOperation>();
   op->name = name;
+  if (RefusedName(name)) {
+    op->Complete(false);
+    return op;
+  }
   Engine* engine = Engine::Current();
   if (!engine) {
     Log::Error(Str("SceneManager: cannot load scene '", name, "' without a running Engine"));

@@ -16,6 +16,8 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/AsyncOperation.h"
 #include "engine/core/Event.h"
@@ -43,6 +45,11 @@ class SceneManager {
   // The folder of scene files; by default assets/scenes beside the resources folder.
   static void SetScenesFolder(const std::string& folder);
   static std::string ScenesFolder();
+  // A scene is named, never given by path: letters, digits, '_' and '-', at most 64 of them.
+  // Loads of any other name are refused (logged), so no name reads outside the folder.
+  static bool IsSceneName(std::string_view name);
+  // The names of the scene files in the folder, sorted.
+  static std::vector<std::string> SceneNames();
   // Objects an asynchronous load creates (or fills) per frame; at least 1.
   static void SetObjectsPerFrame(int count);
   static int ObjectsPerFrame();

@@ -5,11 +5,14 @@
 #include "game/app/Autopilot.h"
 #include "game/app/RunStats.h"
 #include "game/bots/ParkourBotManager.h"
+#include "game/world/WorldManager.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <iostream>
 #include <thread>
+#include <vector>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
@@ -43,6 +46,11 @@ std::unique_ptr<engine::Engine> StartGame(const GameOptions& options, int& exitC
 
   if (options.headless && !options.screenshot.empty()) {
     Log::Error("bikeparkour: --screenshot needs a window; drop --headless (under Xvfb for machines without a display)");
+    exitCode = 2;
+    return nullptr;
+  }
+  if (!options.screenshot.empty() && options.frames <= 0) {
+    Log::Error("bikeparkour: --screenshot needs --frames N, the frame to take");
     exitCode = 2;
     return nullptr;
   }
@@ -89,13 +97,28 @@ std::unique_ptr<engine::Engine> StartGame(const GameOptions& options, int& exitC
     }
   }
 
-  // Without a window nothing turns SIGTERM or SIGINT into a quit event: stop between frames.
-  if (!renderer) QuitSignals::Install();
-
   // Opening the store up front reports a damaged settings file before play starts.
   PlayerPrefs::Store();
 
-  const std::string first = options.scene.empty() ? "Main" : options.scene;
+  // A world's scene holds no camera, rider or managers: a world's name starts the first
+  // scene with that world beside it.
+  const std::vector<std::string> worlds = WorldManager::CatalogueWorldNames();
+  const bool world = std::find(worlds.begin(), worlds.end(), options.scene) != worlds.end();
+  WorldManager::SetStartWorld(world ? options.scene : "");
+  const std::string first = options.scene.empty() || world ? "Main" : options.scene;
+  const std::vector<std::string> scenes = SceneManager::SceneNames();
+  if (std::find(scenes.begin(), scenes.end(), first) == scenes.end()) {
+    std::string startable;
+    for (const std::string& name : scenes)
+      if (std::find(worlds.begin(), worlds.end(), name) == worlds.end()) startable += (startable.empty() ? "" : ", ") + name;
+    std::string worldList;
+    for (const std::string& name : worlds) worldList += (worldList.empty() ? "" : ", ") + name;
+    Log::Error(Str("bikeparkour: there is no scene '", first, "'; --scene takes a scene that can start (", startable,
+                   ") or a world's name (", worldList, ")"));
+    exitCode = 1;
+    return nullptr;
+  }
+  if (world) Log::Info(Str("bikeparkour: starting in the world ", options.scene));
   if (!SceneManager::LoadScene(first)) {
     Log::Error(Str("bikeparkour: the first scene '", first, "' could not be loaded; see the lines above"));
     exitCode = 1;
@@ -120,16 +143,26 @@ int RunGame(const GameOptions& options) {
   using namespace engine;
   int exitCode = 0;
   RenderSystem* renderer = nullptr;
+  // Without a window nothing turns SIGTERM or SIGINT into a quit event: stop between frames.
+  // Headless, from the start, so that a signal during the start-up is not lost either.
+  if (options.headless) QuitSignals::Install();
   std::unique_ptr<Engine> running = StartGame(options, exitCode, &renderer);
   if (!running) return exitCode;
   Engine& engine = *running;
+  if (!renderer && !options.headless) QuitSignals::Install();
 
-  // Headless runs stop after a count; a window runs until closed unless --frames is given.
-  const bool untilQuit = options.frames == 0 && renderer;
-  const int frames = options.frames > 0 ? options.frames : 600;
+  // --frames 0 runs until quit: the window is closed, or (headless) a signal comes or the
+  // autoplay has ridden the last stage.
+  const bool untilQuit = options.frames == 0;
+  const int frames = options.frames;
+  engine::Ref<Autopilot> pilot = options.autoplay ? Autopilot::Install() : nullptr;
   int ran = 0;
   RunStats stats;
   while (!engine.QuitRequested() && QuitSignals::Received() == 0 && (untilQuit || ran < frames)) {
+    if (untilQuit && !renderer && pilot.alive() && pilot->IsFinished()) {
+      Log::Info("bikeparkour: the autoplay has ridden the last stage");
+      break;
+    }
     if (renderer && !options.screenshot.empty() && ran == frames - 1) renderer->RequestScreenshot(options.screenshot);
     auto frameStart = std::chrono::steady_clock::now();
     if (options.stats) stats.BeginFrame();

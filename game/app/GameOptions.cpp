@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <iostream>
 
+#include "engine/core/SceneManager.h"
+
 namespace game {
 
 std::string GameVersion() { return BP_VERSION; }
@@ -56,11 +58,21 @@ ParseResult ParseGameOptions(int argc, const char* const* argv) {
   CLI::App app{"Bike Parkour: ride a bike through stages of parkour worlds.", "bikeparkour"};
   app.set_version_flag("--version", "bikeparkour " + GameVersion());
   app.add_flag("--headless", o.headless, "Run without a window, GPU or sound device");
-  app.add_option("--frames", o.frames, "Run this many frames, then exit (0: until quit)")->check(kDecimal);
+  app.add_option("--frames", o.frames,
+                 "Run this many frames, then exit; 0 (the default) runs until quit: the window is closed, or "
+                 "headless, a signal (Ctrl-C) or the end of the autoplay")
+      ->check(kDecimal);
   app.add_option("--fixed-dt", o.fixedDt, "Seconds each frame advances by in headless runs")
       ->check(FiniteRange(0.0001, 1.0));
   app.add_option("--data-dir", o.dataDir, "Folder for the stored settings and caches");
-  app.add_option("--scene", o.scene, "Scene to load first, by name");
+  app.add_option("--scene", o.scene,
+                 "Scene to start by name: Main (the default), TestCourse, or a world's name (Main with that world)")
+      ->check(CLI::Validator(
+          [](std::string& text) -> std::string {
+            if (engine::SceneManager::IsSceneName(text)) return {};
+            return "a scene is named (letters, digits, '_' and '-'), never given by path: got '" + text + "'";
+          },
+          "NAME"));
   std::optional<uint32_t> seed;
   app.add_option("--seed", seed, "Seed of the random generator, for repeatable runs")->check(kDecimal);
   std::string window;

@@ -13,7 +13,7 @@ inline constexpr int kMaxBots = 128;
 
 struct GameOptions {
   bool headless = false;
-  int frames = 0;            // 0: run until quit (a window) or until the default count (headless)
+  int frames = 0;            // 0: run until quit (window closed; headless: a signal or the autoplay's end)
   double fixedDt = 1.0 / 60.0;
   std::string dataDir;
   std::string scene;

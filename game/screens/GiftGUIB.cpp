@@ -17,7 +17,7 @@ void GiftGUIB::SetUp() {
 
 void GiftGUIB::Open() {
   BasePauseGUI::Open();
-  engine::Log::Info("Open gift gi");
+  engine::Log::Info("Open gift gui");
 }
 
 void GiftGUIB::SetUp(const std::string& giftId, const std::string& name, const std::string& desc, int price,

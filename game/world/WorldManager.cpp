@@ -51,7 +51,7 @@ engine::Routine WorldManager::IEWaitLoadData() {
   auto loaded = [] { return DataManagerB::Ins() && DataManagerB::Ins()->IsLoaded(); };
   co_await engine::WaitUntil(loaded);
   const ListWorldDataB* worlds = Worlds();
-  auto last = worlds ? worlds->GetLastUnlockedStage() : nullptr;
+  auto last = worlds ? StartStage(*worlds) : nullptr;
   if (!last) {
     engine::Log::Error("WorldManager: the world catalogue has no stage, so no world can load; "
                        "check Datas/_List/Worlds");
@@ -62,6 +62,28 @@ engine::Routine WorldManager::IEWaitLoadData() {
     Go(lastID);
     isInitilized = true;
   });
+}
+
+std::shared_ptr<StageData> WorldManager::StartStage(const ListWorldDataB& worlds) const {
+  const std::string& wanted = StartWorld();
+  if (!wanted.empty()) {
+    for (const auto& world : worlds.Datas) {
+      if (!world || world->Name != wanted || world->Datas.empty()) continue;
+      if (auto last = world->GetLastUnlockedStage()) return last;
+      return world->Datas.front();
+    }
+    engine::Log::Error(engine::Str("WorldManager: no world named '", wanted,
+                                   "' with stages in the catalogue; starting at the last unlocked stage"));
+  }
+  return worlds.GetLastUnlockedStage();
+}
+
+std::vector<std::string> WorldManager::CatalogueWorldNames() {
+  std::vector<std::string> names;
+  if (auto worlds = engine::Resources::Load<ListWorldDataB>("Datas/_List/Worlds"))
+    for (const auto& world : worlds->Datas)
+      if (world) names.push_back(world->Name);
+  return names;
 }
 
 // The rider may be riding a mover of the old world; under the gameplay manager it is safe

@@ -5,12 +5,14 @@
 // World scenes load additively beside the first scene, which holds the managers, the rider,
 // the camera and the screens and stays for the whole run; each world scene unloads the one
 // before it. At start the manager waits for the catalogues, loads the world of the last
-// unlocked stage, places the rider there and then reports IsInitilized.
+// unlocked stage (or the start world, when one is set), places the rider there and then
+// reports IsInitilized.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
@@ -51,11 +53,25 @@ class WorldManager : public OrvExtension::Singleton<WorldManager> {
 
   void Start() override;
 
+  // The world (by Name) the next start goes to instead of the last unlocked stage's: its
+  // last unlocked stage, else its first stage. Empty: the usual start. Set before the first
+  // scene loads (the command line's --scene with a world's name).
+  static void SetStartWorld(std::string worldName) { StartWorldName() = std::move(worldName); }
+  static const std::string& StartWorld() { return StartWorldName(); }
+  // The names of the worlds in the shipped catalogue, in play order.
+  static std::vector<std::string> CatalogueWorldNames();
+
  private:
   engine::Routine IEWaitLoadData();
   engine::Routine IELoadWorld(std::shared_ptr<WorldDataB> world, bool showGUI, std::function<void()> finish);
   engine::Routine IELoadWorldScene(std::shared_ptr<WorldDataB> worldData);
   void ParentRider();
+  // The stage the start goes to: see SetStartWorld.
+  std::shared_ptr<StageData> StartStage(const ListWorldDataB& worlds) const;
+  static std::string& StartWorldName() {
+    static std::string name;
+    return name;
+  }
 
   engine::Ref<StageManagerB> stageManager;
   std::shared_ptr<WorldDataB> loadedWorld;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/core/Log.h"
+#include "engine/services/web/RedactedUrl.h"
 #include "engine/storage/DataFolder.h"
 
 namespace engine {
@@ -24,23 +25,9 @@ JsonLinesSink::JsonLinesSink(std::string file, std::string logTag) : fileName(st
 void JsonLinesSink::SetPoster(HttpPoster poster) { Poster() = std::move(poster); }
 bool JsonLinesSink::HasPoster() { return static_cast<bool>(Poster()); }
 
-std::string JsonLinesSink::RedactUrl(std::string_view url) {
-  const size_t scheme = url.find("://");
-  if (scheme == std::string_view::npos) return "<not an address>";
-  const size_t hostStart = scheme + 3;
-  std::string_view rest = url.substr(hostStart);
-  rest = rest.substr(0, rest.find_first_of("?#"));
-  const size_t pathStart = rest.find('/');
-  std::string_view authority = rest.substr(0, pathStart);
-  const std::string_view path = pathStart == std::string_view::npos ? std::string_view{} : rest.substr(pathStart);
-  // Credentials in the address are secrets: only the host part may be shown.
-  if (const size_t at = authority.rfind('@'); at != std::string_view::npos) authority = authority.substr(at + 1);
-  return Str(url.substr(0, hostStart), authority, path);
-}
-
 void JsonLinesSink::SetCollectorUrl(std::string_view url) {
   if (!url.empty() && !StartsWith(url, "http://") && !StartsWith(url, "https://")) {
-    Log::Warning(Str(tag, "collector address ", RedactUrl(url),
+    Log::Warning(Str(tag, "collector address ", RedactedUrl(url),
                      " is not http:// or https://; records are kept in the file only"));
     collectorUrl.clear();
     return;
@@ -75,7 +62,7 @@ void JsonLinesSink::Write(const std::string& line, const std::string& postBody) 
   // The sink may be gone (tests, shutdown) when the answer comes: the callback only touches
   // a shared flag block.
   auto state = failState;
-  const std::string shown = RedactUrl(collectorUrl);
+  const std::string shown = RedactedUrl(collectorUrl);
   const std::string logTag = tag;
   Poster()(collectorUrl, "application/json", postBody.empty() ? line : postBody,
            [state, shown, logTag](bool ok, const std::string& error) {

@@ -39,8 +39,6 @@ class JsonLinesSink {
   // Every sink posts through this; null (the default) keeps records in the files only.
   static void SetPoster(HttpPoster poster);
   static bool HasPoster();
-  // The address without user, password, query or fragment: what may go to a log.
-  static std::string RedactUrl(std::string_view url);
 
  private:
   std::string fileName;

@@ -11,6 +11,7 @@
 #include "engine/core/AsyncJobs.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
+#include "engine/services/web/RedactedUrl.h"
 #include "engine/services/web/WebRequest.h"
 #include "engine/storage/DataFolder.h"
 
@@ -213,24 +214,24 @@ void RemoteConfig::Fetch(std::function<void(bool)> done) {
   const std::string address = s.address;
   WebRequest::Get(
       address,
-      [done = std::move(done), generation, address](const WebResponse& r) {
+      [done = std::move(done), generation, shown = RedactedUrl(address)](const WebResponse& r) {
         State& st = S();
         if (st.generation != generation) return;
         bool ok = false;
         if (!r.ok()) {
-          Log::Warning(Str("[RemoteConfig] fetch from ", address, " failed (",
+          Log::Warning(Str("[RemoteConfig] fetch from ", shown, " failed (",
                            r.error.empty() ? Str("status ", r.status) : r.error,
                            "); the values in force stay"));
         } else {
           Values values;
           std::string why;
-          if (ReadDocument(r.body, address, values, why)) {
+          if (ReadDocument(r.body, shown, values, why)) {
             st.fetched = std::move(values);
             st.hasFetched = true;
             WriteCache(r.body);
             ok = true;
           } else {
-            Log::Warning(Str("[RemoteConfig] the document at ", address, " is broken (", why,
+            Log::Warning(Str("[RemoteConfig] the document at ", shown, " is broken (", why,
                              "); the values in force stay. Fix the published document"));
           }
         }

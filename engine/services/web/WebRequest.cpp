@@ -15,6 +15,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/services/web/RedactedUrl.h"
 
 namespace engine {
 namespace {
@@ -88,7 +89,7 @@ class WebRequestSystem final : public EngineSystem {
   void Send(Job job, std::function<void(const WebResponse&)> done) {
     job.id = ++lastId;
     if (!multi) {
-      Log::Warning(Str("[WebRequest] ", job.url, ": the web library could not start; no request is sent"));
+      Log::Warning(Str("[WebRequest] ", RedactedUrl(job.url), ": the web library could not start; no request is sent"));
       Publish(job.id, WebResponse{0, {}, "the web library could not start"});
       callbacks.emplace(job.id, std::move(done));
       return;
@@ -239,7 +240,7 @@ class WebRequestSystem final : public EngineSystem {
 
 void Send(Job job, std::function<void(const WebResponse&)>& done) {
   auto fail = [&](std::string error) {
-    Log::Warning(Str("[WebRequest] ", job.url, ": ", error));
+    Log::Warning(Str("[WebRequest] ", RedactedUrl(job.url), ": ", error));
     if (done) done(WebResponse{0, {}, std::move(error)});
   };
   if (!HasWebScheme(job.url)) {

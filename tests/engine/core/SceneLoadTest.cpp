@@ -152,6 +152,10 @@ TEST_F(SceneLoadTest, BrokenScenesFailAndUnloadNothing) {
   const Case cases[] = {
       {"Missing", "Missing.json: file not found"},
       {"BadField", "BadField.json: /objects/0/components/0/fields/speed: field 'speed' of component TestSpinner"},
+      // A name, never a path: nothing outside the scenes folder is read.
+      {"../scenes/First", "'../scenes/First' is not a scene name"},
+      {"/etc/passwd", "'/etc/passwd' is not a scene name"},
+      {"", "'' is not a scene name"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scene);

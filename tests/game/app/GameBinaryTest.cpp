@@ -96,7 +96,11 @@ TEST(GameBinaryTest, HelpVersionAndBadOptions) {
                         Case{"--frames 0x10", 2, "decimal"}, Case{"--frames 010x", 2, "usage:"},
                         Case{"--seed ''", 2, "usage:"}, Case{"--seed 0x10", 2, "decimal"},
                         Case{"--headless --frames 2 --screenshot /tmp/none.png", 2, "needs a window"},
-                        Case{"--bots -1", 2, "usage:"}, Case{"--bots 129", 2, "0 to 128"}, Case{"--bots 0x8", 2, "decimal"}}) {
+                        Case{"--bots -1", 2, "usage:"}, Case{"--bots 129", 2, "0 to 128"}, Case{"--bots 0x8", 2, "decimal"},
+                        Case{"--screenshot /tmp/none.png", 2, "needs --frames N"},
+                        // A scene is a name: nothing outside the scenes folder is read.
+                        Case{"--scene /etc/passwd", 2, "never given by path"}, Case{"--scene ../scenes/Main", 2, "usage:"},
+                        Case{"--scene ''", 2, "usage:"}}) {
     ChildRun run = RunBinary(c.args);
     EXPECT_EQ(run.exitCode, c.exitCode) << c.args << "\n" << run.output;
     EXPECT_NE(run.output.find(c.mentions), std::string::npos) << c.args << "\n" << run.output;
@@ -146,24 +150,53 @@ TEST(GameBinaryTest, TermAndIntSignalsEndAHeadlessRunCleanly) {
   }
 }
 
-TEST(GameBinaryTest, AMissingFirstSceneFailsWithALogLine) {
+TEST(GameBinaryTest, AMissingFirstSceneFailsNamingTheScenesThatCanStart) {
   std::string dir = TempDataDir("noscene");
   ChildRun run = RunBinary("--headless --frames 5 --scene NoSuchWorld --data-dir " + dir);
   EXPECT_EQ(run.exitCode, 1) << run.output;
-  EXPECT_NE(run.output.find("NoSuchWorld"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("no scene 'NoSuchWorld'"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("Main, TestCourse"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("Meadow, Canyon"), std::string::npos) << run.output;
   std::filesystem::remove_all(dir);
 }
 
-TEST(GameBinaryTest, AutoplayCrossesIntoTheSecondWorldAndARestartResumesThere) {
+// A world's name starts the first scene with that world beside it (a world's scene alone has
+// no camera or rider), at the world's first stage when none of it is unlocked yet.
+TEST(GameBinaryTest, AWorldsNameStartsTheGameInThatWorld) {
+  std::string dir = TempDataDir("worldscene");
+  ChildRun run = RunBinary("--headless --frames 300 --scene Canyon --data-dir " + dir);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("starting in the world Canyon"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("Load world: Canyon"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("Load world: Meadow"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("[error]"), std::string::npos) << run.output;
+  std::filesystem::remove_all(dir);
+}
+
+// Without --frames a headless autoplay runs until it has ridden the last stage.
+TEST(GameBinaryTest, AutoplayRidesEveryWorldToTheEndAndARestartResumesThere) {
   std::string dir = TempDataDir("autoplay");
-  ChildRun first = RunBinary("--headless --autoplay --frames 5000 --data-dir " + dir);
+  ChildRun first = RunBinary("--headless --autoplay --data-dir " + dir);
   ASSERT_EQ(first.exitCode, 0) << first.output;
+  EXPECT_NE(first.output.find("the autoplay has ridden the last stage"), std::string::npos) << first.output;
   EXPECT_NE(first.output.find("Load world: Meadow"), std::string::npos) << first.output;
   EXPECT_NE(first.output.find("Load world: Canyon"), std::string::npos) << "the gate leads on";
-  // A new process starts in the world of the last unlocked stage.
+  // Through a pipe the log carries no colour tags, and every line is a whole line with its level.
+  EXPECT_EQ(first.output.find("<color="), std::string::npos) << first.output;
+  EXPECT_EQ(first.output.find("</color>"), std::string::npos) << first.output;
+  for (size_t start = 0; start < first.output.size();) {
+    size_t end = first.output.find('\n', start);
+    std::string line = first.output.substr(start, end - start);
+    EXPECT_TRUE(line.rfind("[info] ", 0) == 0 || line.rfind("[warning] ", 0) == 0 || line.rfind("[error] ", 0) == 0 ||
+                line.rfind("[debug] ", 0) == 0)
+        << "a line without its level: '" << line << "'";
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  // A new process starts in the world of the last unlocked stage, past the first world.
   ChildRun second = RunBinary("--headless --frames 120 --data-dir " + dir);
   ASSERT_EQ(second.exitCode, 0) << second.output;
-  EXPECT_NE(second.output.find("Load world: Canyon"), std::string::npos) << second.output;
+  EXPECT_NE(second.output.find("Load world: "), std::string::npos) << second.output;
   EXPECT_EQ(second.output.find("Load world: Meadow"), std::string::npos) << second.output;
   std::filesystem::remove_all(dir);
 }

@@ -154,7 +154,7 @@ class GiftPopupTest : public MenuScreensFixture {
     engine::LogCapture log;
     auto* gift = OpenScreen<game::GiftGUIB>();
     if (!gift) return nullptr;
-    EXPECT_TRUE(log.Contains("Open gift gi"));
+    EXPECT_TRUE(log.Contains("Open gift gui"));
     gift->SetUp("booster_jetpack", "Jetpack", "Fly for a while.", price, nullptr, canBuy, game::GiftType::Booster,
                 [this] { ++taken; });
     Frames(30);

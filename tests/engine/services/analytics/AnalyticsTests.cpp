@@ -12,6 +12,7 @@
 #include "engine/services/analytics/Analytics.h"
 #include "engine/services/analytics/Attribution.h"
 #include "engine/services/analytics/JsonLinesSink.h"
+#include "engine/services/web/RedactedUrl.h"
 #include "engine/storage/DataFolder.h"
 
 namespace {
@@ -146,7 +147,7 @@ TEST_F(AnalyticsSinkTest, OnlyHttpCollectorsAreTaken) {
   EXPECT_EQ(posts.size(), 1u);
 }
 
-TEST_F(AnalyticsSinkTest, RedactUrlKeepsOnlySchemeHostAndPath) {
+TEST_F(AnalyticsSinkTest, RedactedUrlKeepsOnlySchemeHostAndPath) {
   struct Case {
     const char* in;
     const char* out;
@@ -154,7 +155,7 @@ TEST_F(AnalyticsSinkTest, RedactUrlKeepsOnlySchemeHostAndPath) {
   for (const Case& c : {Case{"https://a:b@h.org:8080/p/q?x=1#f", "https://h.org:8080/p/q"},
                         Case{"http://h.org", "http://h.org"}, Case{"http://h.org/p@x", "http://h.org/p@x"},
                         Case{"nonsense", "<not an address>"}})
-    EXPECT_EQ(engine::JsonLinesSink::RedactUrl(c.in), c.out) << c.in;
+    EXPECT_EQ(engine::RedactedUrl(c.in), c.out) << c.in;
 }
 
 TEST_F(AnalyticsSinkTest, AttributionPostsTheTokenButNeverWritesOrLogsIt) {

@@ -192,6 +192,26 @@ TEST_F(RemoteConfigTest, BrokenOrRefusedDocumentKeepsTheOldValues) {
   }
 }
 
+TEST_F(RemoteConfigTest, AFailedFetchLogsTheAddressWithoutItsSecrets) {
+  std::string url = server.Url("/config");
+  ASSERT_EQ(url.rfind("http://", 0), 0u);
+  url = "http://player:s3cret@" + url.substr(7) + "?key=t0ken#part";
+  RemoteConfig::SetAddress(url);
+  struct Case {
+    int status;
+    const char* body;
+  };
+  for (const Case c : {Case{500, "{}"}, Case{200, "[broken"}}) {
+    status = c.status;
+    document = c.body;
+    engine::LogCapture log;
+    EXPECT_FALSE(FetchAndActivate());
+    ASSERT_TRUE(log.Contains(server.Url("/config"), engine::LogLevel::Warning)) << "the host and path are named";
+    for (const char* secret : {"player", "s3cret", "t0ken", "key=", "part"})
+      EXPECT_FALSE(log.Contains(secret)) << secret << " reached the log";
+  }
+}
+
 TEST_F(RemoteConfigTest, UnreadableCacheFallsBackToDefaults) {
   std::filesystem::create_directories(folder);
   std::ofstream(RemoteConfig::CacheFile()) << "{broken";
