@@ -138,6 +138,11 @@ void AudioSystem::MixSource(AudioSource& s, double seconds) {
       backend->Resume(v.handle);
     } else if (v.state == State::Paused && v.sent == State::Playing) {
       backend->Pause(v.handle);
+    } else if (v.state == State::Paused && v.sent == State::Stopped) {
+      // Played and paused before any mix: the device voice gets its clip and position now,
+      // paused, so that the unpause resumes it (resuming an empty device voice stops it).
+      backend->Start(v.handle, v.clip, v.position, params);
+      backend->Pause(v.handle);
     } else if (v.state == State::Stopped && v.sent != State::Stopped) {
       backend->Stop(v.handle);
     }

@@ -1,5 +1,6 @@
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>  // Required for: ALC_OUTPUT_LIMITER_SOFT
 
 #include <algorithm>
 #include <unordered_map>
@@ -163,7 +164,11 @@ std::unique_ptr<AudioBackend> MakeOpenALBackend(std::string& error) {
     error = "OpenAL's default device did not open";
     return nullptr;
   }
-  ALCcontext* context = alcCreateContext(device, nullptr);
+  // Effects that start together (a spring and the launch it gives) would add up past full
+  // scale: the device's limiter lowers the mix for that moment instead of clipping it.
+  const ALCint limited[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
+  const bool hasLimiter = alcIsExtensionPresent(device, "ALC_SOFT_output_limiter");
+  ALCcontext* context = alcCreateContext(device, hasLimiter ? limited : nullptr);
   if (!context || !alcMakeContextCurrent(context)) {
     error = "OpenAL could not create a context on the default device";
     if (context) alcDestroyContext(context);

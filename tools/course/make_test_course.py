@@ -32,7 +32,7 @@ def rider(scene):
     # The capsule lies along +z; its bottom is 0.15 above the origin, so that on slopes up to
     # about 25 degrees the rider counts as close to the surface and is carried along it.
     p = (lambda s: "Biker/" + s) if scene else (lambda s: s)
-    fields = {"moveConfigs": "Datas/PlayerMoveConfigsB",
+    fields = {"moveConfigs": "Datas/PlayerMoveConfigsB", "soundConfigs": "Datas/CharacterSoundConfigB",
               "graphic": {"path": p("Graphic")}, "shield": p("Shield"),
               "horizontalCollider": {"path": "Biker" if scene else ""},
               "nameText": {"path": p("Name")}}
@@ -176,7 +176,7 @@ main = {"objects": [
         {"type": "AppManagerB", "fields": {"bgSound": "Sounds/music_loop"}}]},
     {"name": "AudioManager", "components": [
         {"type": "AudioManager", "fields": {"mainMixerPath": "Audio/MainMixer", "audioItemTemplate": "Audio/AudioItem",
-                                            "defaultBGMusicVolume": 1, "defaultSfxVolume": 1,
+                                            "defaultBGMusicVolume": 0.6, "defaultSfxVolume": 1,
                                             "buttonClickAudio": "Sounds/ui_click"}}]},
     {"name": "BoosterManager", "components": [
         {"type": "BoosterManagerB", "fields": {

@@ -47,6 +47,14 @@ def asset(path, fallback=None):
 MISSING = set()
 LV = "Prefabs/Level/"
 
+def authored(template, game_type, *names):
+    """Fields of `game_type` as its template authors them (the sounds of glass, springs and
+    checkpoints), so that every placed copy plays what the template plays."""
+    text = open(os.path.join(REPO, "assets", "resources", template + ".json")).read()
+    root = json.loads("\n".join(l for l in text.split("\n") if not l.strip().startswith("//")))["root"]
+    fields = next((c.get("fields", {}) for c in root["components"] if c["type"] == game_type), {})
+    return {n: fields[n] for n in names if n in fields}
+
 def comp(type_, fields=None):
     """A game component, or None (a placeholder) while its type is not registered."""
     if type_ not in AVAILABLE:
@@ -216,7 +224,7 @@ KINDS = {
                         "disapearEffect": asset(LV + "Effects/DustEffect")}),
     "glass":        k_box("GlassB", LV + "Materials/Glass", fields=lambda p, c: {
                         "_renderer": {"path": f"{c['path']}/{c['name']}", "type": "MeshRenderer"}, "timeFade": p.get("fade", 0.3),
-                        "brokenGlass": asset(LV + "Effects/GlassShards")}),
+                        "brokenGlass": asset(LV + "Effects/GlassShards"), **authored(LV + "Glass", "GlassB", "breakSound")}),
     "chain":        k_chain,
     "trap":         k_box("TrapB", LV + "Materials/Trap", solid=False, show=True, fields=lambda p, c: {
                         "disapearAfterAffect": bool(p.get("vanish", 0)), "spawnEffectAtPlayer": True,
@@ -226,9 +234,11 @@ KINDS = {
     "mover":        k_mover(False),
     "loop_mover":   k_mover(True),
     "ship":         k_ship,
-    "spring":       k_box("SpringB", LV + "Materials/Spring", fields=lambda p, c: {"force": p.get("force", 16)}),
+    "spring":       k_box("SpringB", LV + "Materials/Spring", fields=lambda p, c: {
+                        "force": p.get("force", 16), **authored(LV + "Spring", "SpringB", "sound")}),
     "spring_bomb":  k_box("SpringBombB", LV + "Materials/Bomb", fields=lambda p, c: {
-                        "force": p.get("force", 16), "explosionEffect": asset(LV + "Effects/Explosion")}),
+                        "force": p.get("force", 16), "explosionEffect": asset(LV + "Effects/Explosion"),
+                        **authored(LV + "SpringBomb", "SpringBombB", "sound")}),
     "wind":         k_box("EnvironmentForceB", None, solid=False, fields=lambda p, c: {
                         "constForce": p.get("force", 6), "removePlayerGravity": bool(p.get("lift", 0))}),
     "conveyor":     k_box("EnvironmentForceB", None, solid=False, fields=lambda p, c: {"constForce": p.get("force", 6)}),
@@ -304,7 +314,7 @@ def build_stage(world, index, stage, cur, root):
     objs.append(obj("CheckPoint", (cx, cur.y, cz), None, cur.yaw, [comp("CheckPointB", {
         "StageData": f"Datas/Stages/{world}/Stage{index}", "StartPoint": f"{cp}/StartPoint", "main": f"{cp}/Main",
         "unlockedGroup": f"{cp}/Unlocked", "lockedGroup": f"{cp}/Locked", "_collider": ref(cp, "BoxCollider"),
-        "particle": asset("Prefabs/World/CheckPointEffect")})], children=[
+        "particle": asset("Prefabs/World/CheckPointEffect"), **authored("Prefabs/CheckPoint", "CheckPointB", "reachAudio")})], children=[
         obj("Main", (WIDTH / 2 + 0.4, 1.5, 0), (0.4, 3, 0.4), mesh="Cube", mat=asset("Prefabs/World/CheckPointPole", "Materials/TitleBlock")),
         obj("Unlocked", (WIDTH / 2 + 0.4, 3.3, 0), (0.8, 0.8, 0.8), mesh="Sphere", mat=asset("Prefabs/World/CheckPointUnlocked", "Materials/TitleRamp")),
         obj("Locked", (WIDTH / 2 + 0.4, 3.3, 0), (0.8, 0.8, 0.8), mesh="Cube", mat=asset("Prefabs/World/CheckPointLocked", "Materials/TitleBlock")),

@@ -6,6 +6,9 @@ namespace synth {
 namespace {
 
 constexpr float kPeak = 0.89f;  // -1 dBFS
+// Springs always sound together with the rider's launch (super_jump): they sit lower, so the
+// two add up to little more than one loud effect.
+constexpr float kUnderLaunch = 0.6f;
 
 std::vector<float> Render(double seconds, auto&& sample) {
   std::vector<float> out(size_t(seconds * kRate));
@@ -104,7 +107,41 @@ Sound Spring() {
     return (o.Next(f) * 0.7f + sub.Next(f * 0.5) * 0.4f) * Perc(t, 0.003, 0.7);
   }));
   FadeEdges(s, 0.001, 0.05);
-  Normalize(s, kPeak);
+  Normalize(s, kUnderLaunch);
+  return s;
+}
+
+// A bang with a rumbling tail and a rattle of debris, then the spring's boing: a spring bomb
+// going off under the rider.
+Sound SpringBomb() {
+  Sound s{"spring_bomb", 1, std::vector<float>(size_t(1.1 * kRate))};
+  Noise noise(31);
+  Osc thump(Osc::Sine);
+  Biquad body(Biquad::LowPass, 700, 0.9), crack(Biquad::BandPass, 2600, 0.7), rumble(Biquad::LowPass, 160, 0.8);
+  auto blast = Render(1.0, [&](double t) {
+    float n = noise.White();
+    float bang = thump.Next(38 + 90 * std::exp(-t * 22)) * Perc(t, 0.001, 0.45);
+    return bang * 1.1f + body.Process(n) * Perc(t, 0.001, 0.6) * 1.4f + crack.Process(n) * Perc(t, 0.0005, 0.12) * 0.8f +
+           rumble.Process(n) * Perc(t, 0.02, 0.95) * 1.6f;
+  });
+  MixInto(s, blast, 0, 1.0f);
+  Noise rnd(37);
+  for (int i = 0; i < 18; ++i) {  // debris
+    double at = 0.05 + std::pow(rnd.Uniform(0, 1), 1.5f) * 0.6;
+    Biquad bp(Biquad::BandPass, rnd.Uniform(900, 3500), 2.0);
+    Noise grit(200 + uint32_t(i));
+    auto bit = Render(0.03, [&](double t) { return bp.Process(grit.White()) * Perc(t, 0.0005, 0.025); });
+    MixInto(s, bit, at, rnd.Uniform(0.15f, 0.35f));
+  }
+  Osc o(Osc::Triangle);
+  auto boing = Render(0.5, [&](double t) {
+    double f = 190 + 300 * t + std::sin(2 * kPi * 16 * t) * 50 * std::exp(-5 * t);
+    return o.Next(f) * Perc(t, 0.003, 0.5);
+  });
+  MixInto(s, boing, 0.04, 0.45f);
+  Reverb(s, 0.5f, 0.5f, 0.3f);
+  FadeEdges(s, 0.0005, 0.12);
+  Normalize(s, 0.75f);
   return s;
 }
 
@@ -308,7 +345,8 @@ Sound MusicLoop() {
 }  // namespace
 
 std::vector<Sound> RenderAll() {
-  return {UiClick(), Checkpoint(), Coin(), GlassBreak(), Spring(), SuperJump(), HardLand(), Death(), PedalLoop(), MusicLoop()};
+  return {UiClick(),  Checkpoint(), Coin(),  GlassBreak(), Spring(),   SpringBomb(),
+          SuperJump(), HardLand(),   Death(), PedalLoop(),  MusicLoop()};
 }
 
 bool IsLoop(const Sound& s) { return s.name == "pedal_loop" || s.name == "music_loop"; }

@@ -21,7 +21,7 @@ TEST(GeneratedSounds, EveryClipIsAudibleUnclippedAndSizedForItsUse) {
   // Lengths in seconds: effects short, loops long enough not to nag.
   const std::map<std::string, std::pair<double, double>> lengths = {
       {"ui_click", {0.02, 0.2}},  {"checkpoint", {0.4, 2.0}}, {"coin", {0.15, 0.8}},      {"glass_break", {0.5, 2.0}},
-      {"spring", {0.3, 1.2}},     {"super_jump", {0.4, 1.5}}, {"hard_land", {0.2, 1.0}},  {"death", {0.6, 2.5}},
+      {"spring", {0.3, 1.2}},     {"spring_bomb", {0.5, 1.6}}, {"super_jump", {0.4, 1.5}}, {"hard_land", {0.2, 1.0}},  {"death", {0.6, 2.5}},
       {"pedal_loop", {0.5, 4.0}}, {"music_loop", {30.0, 90.0}}};
   ASSERT_EQ(All().size(), lengths.size());
   for (const synth::Sound& s : All()) {
