@@ -1,6 +1,7 @@
 // One frame (no rendering) of the busiest stage with the rider on the autopilot and the bots
-// racing around it: the bots' agents, link jumps, states and visuals on top of the ride.
-// The argument is the number of bots (0: the ride alone, for the ratio).
+// racing around it: the bots' agents, link jumps, states and visuals (skins and bikes dealt
+// from the shop catalogues by the bike bots' manager) on top of the ride. The argument is
+// the number of bots (0: the ride alone, for the ratio; 5: as many as the game lets race).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -21,7 +22,9 @@
 #include "engine/tween/TweenSystem.h"
 #include "game/app/Autopilot.h"
 #include "game/app/StageCourseB.h"
+#include "game/bots/BikerBotManager.h"
 #include "game/bots/ParkourBotManager.h"
+#include "game/data/DataManagerB.h"
 #include "game/gameplay/GameplayManagerB.h"
 #include "game/rider/Biker.h"
 #include "game/rider/ControlPositionJoyStick.h"
@@ -62,6 +65,8 @@ void BM_BusiestStageWithBots(benchmark::State& state) {
   game::StageB* stage = BusiestStage();
   game::ParkourAreaManager* areas = game::ParkourAreaManager::Ins();
   GameObject* managers = GameObject::Create("Managers");
+  auto* catalogues = managers->AddComponent<game::DataManagerB>();
+  for (int i = 0; i < 600 && !catalogues->IsLoaded(); ++i) eng->RunFrames(1);
   managers->AddComponent<game::InputManagerB>();
   auto* gm = managers->AddComponent<game::GameplayManagerB>();
   GameObject::Create("Stick")->AddComponent<game::ControlPositionJoyStick>();
@@ -70,8 +75,8 @@ void BM_BusiestStageWithBots(benchmark::State& state) {
   game::Biker* rider = riderObject ? riderObject->GetComponent<game::Biker>() : nullptr;
   game::StageCourseB* course = stage && stage->Data ? game::StageCourseB::Find(stage->Data->ID) : nullptr;
   Transform* start = stage && stage->CheckPoint ? stage->CheckPoint->StartPoint.get() : nullptr;
-  if (!rider || !course || !start || !areas) {
-    state.SkipWithError("the stage, its course, its parkour areas or the rider template is missing");
+  if (!rider || !course || !start || !areas || !catalogues->IsLoaded()) {
+    state.SkipWithError("the stage, its course, its parkour areas, the catalogues or the rider template is missing");
     return;
   }
   // The stage's global index: its place in the world ("Stage<n>") after the world's first.
@@ -82,12 +87,14 @@ void BM_BusiestStageWithBots(benchmark::State& state) {
   GameObject* botsObject = GameObject::Create("Bots");
   botsObject->SetActive(false);
   auto* bots = botsObject->AddComponent<game::ParkourBotManager>();
+  botsObject->AddComponent<game::BikerBotManager>();
   bots->bot = Resources::Load<Prefab>("Prefabs/Bots/BikerBot");
   bots->startBotNum = botCount;
   bots->maxBot = botCount;
   bots->startConfigs = {{0, -1, 2}, {0, 0, 2}, {0, 0, 1}};
   bots->createDelayer.SetTime(0, 0);
   botsObject->SetActive(true);
+  // After the bike bots' manager has handed over its own profile, which follows the store.
   bots->Initialize(std::make_shared<game::ProfileData>("Player", stageIndex, true));
   bots->TurnOn();
 
@@ -123,7 +130,15 @@ void BM_BusiestStageWithBots(benchmark::State& state) {
   state.counters["bots"] = frames ? botsSeen / static_cast<double>(frames) : 0;
   state.counters["laps"] = laps;
 }
-BENCHMARK(BM_BusiestStageWithBots)->Arg(0)->Arg(5)->Arg(10)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_BusiestStageWithBots)
+    ->Arg(0)
+    ->Arg(5)
+    ->Arg(8)
+    ->Arg(16)
+    ->Arg(32)
+    ->Arg(64)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(2.0);
 
 }  // namespace
 
