@@ -56,6 +56,7 @@ Engine::~Engine() {
       r->finished = true;
     }
   routines.clear();
+  systemLookups.clear();
   systems.clear();
   scenes.clear();
   if (currentEngine == this) currentEngine = nullptr;
@@ -142,6 +143,7 @@ EngineSystem* Engine::AddSystem(std::unique_ptr<EngineSystem> system, int order)
   auto at = std::upper_bound(systems.begin(), systems.end(), order,
                              [](int o, const SystemEntry& e) { return o < e.order; });
   systems.insert(at, SystemEntry{std::move(system), order});
+  systemLookups.clear();
   return raw;
 }
 
@@ -390,6 +392,7 @@ void Engine::DeleteComponent(Component* component) {
   auto it = std::find_if(go->components.begin(), go->components.end(),
                          [&](const std::unique_ptr<Component>& c) { return c.get() == component; });
   if (it != go->components.end()) go->components.erase(it);
+  go->ComponentsChanged();
 }
 
 void Engine::RemoveFromHookLists(Component* c) {

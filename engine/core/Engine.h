@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -70,11 +71,17 @@ class Engine {
 
   // Systems run in ascending `order` within each phase; the engine owns them.
   EngineSystem* AddSystem(std::unique_ptr<EngineSystem> system, int order = 0);
+  // The first system that is a T, or null; answers are kept until a system is added.
   template <class T>
   T* GetSystem() const {
+    const void* type = TypeKey<T>();
+    for (const auto& [key, found] : systemLookups)
+      if (key == type) return static_cast<T*>(found);
+    T* found = nullptr;
     for (const auto& s : systems)
-      if (auto* t = dynamic_cast<T*>(s.system.get())) return t;
-    return nullptr;
+      if ((found = dynamic_cast<T*>(s.system.get()))) break;
+    systemLookups.emplace_back(type, found);
+    return found;
   }
 
   // --- Scenes.
@@ -155,6 +162,7 @@ class Engine {
 
   EngineConfig cfg;
   std::vector<SystemEntry> systems;
+  mutable std::vector<std::pair<const void*, void*>> systemLookups;
   std::vector<std::unique_ptr<Scene>> scenes;
   Scene* activeScene = nullptr;
   Scene* persistentScene = nullptr;

@@ -52,14 +52,16 @@ class GameObject final : public Object {
   // For type registries: adds an already constructed component with its hook mask.
   Component* AddComponent(std::unique_ptr<Component> component, uint8_t hooks);
 
+  // The first component that is a T. Answers are kept per type until a component is added
+  // or removed, so that a repeated lookup costs a short scan of pointers and no RTTI.
   template <class T>
   T* GetComponent() const {
-    for (const auto& c : components)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
-    return nullptr;
+    return static_cast<T*>(Lookup<T>().first);
   }
   template <class T>
   std::vector<T*> GetComponents() const {
+    const ComponentLookup& found = Lookup<T>();
+    if (found.count <= 1) return found.first ? std::vector<T*>{static_cast<T*>(found.first)} : std::vector<T*>{};
     std::vector<T*> result;
     for (const auto& c : components)
       if (auto* t = dynamic_cast<T*>(c.get())) result.push_back(t);
@@ -96,9 +98,32 @@ class GameObject final : public Object {
   void Attach(std::unique_ptr<Component> component, uint8_t hooks);
   static const std::vector<GameObject*>& AllObjects();
 
+  // What a lookup by type found: the first match (as a T*, type-erased) and how many match.
+  struct ComponentLookup {
+    const void* type;
+    void* first;
+    size_t count;
+  };
+  template <class T>
+  const ComponentLookup& Lookup() const {
+    const void* type = TypeKey<T>();
+    for (const ComponentLookup& l : lookups)
+      if (l.type == type) return l;
+    ComponentLookup found{type, nullptr, 0};
+    for (const auto& c : components)
+      if (auto* t = dynamic_cast<T*>(c.get())) {
+        if (!found.first) found.first = static_cast<void*>(t);
+        ++found.count;
+      }
+    return lookups.emplace_back(found);
+  }
+  // Forgets every lookup: the components changed.
+  void ComponentsChanged() { lookups.clear(); }
+
   Transform* transformComponent = nullptr;
   Scene* ownerScene = nullptr;
   std::vector<std::unique_ptr<Component>> components;
+  mutable std::vector<ComponentLookup> lookups;
   std::string objectTag = "Untagged";
   int objectLayer = 0;
   bool selfActive = true;

@@ -74,6 +74,16 @@ class Ref {
   std::weak_ptr<const void> life;
 };
 
+namespace detail {
+// One address per type, compared (never read) to key lookups by type without RTTI.
+template <class T>
+inline constexpr char kTypeKey = 0;
+}  // namespace detail
+template <class T>
+constexpr const void* TypeKey() {
+  return &detail::kTypeKey<std::remove_cv_t<T>>;
+}
+
 // True when the object behind `object` is gone (or never was): the engine's null test.
 template <class T>
 bool IsNull(const Ref<T>& object) {

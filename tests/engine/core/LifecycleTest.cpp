@@ -315,3 +315,47 @@ TEST_F(EngineTest, FindAndComponentLookups) {
   EXPECT_EQ(GameObject::FindObjectOfType<Recorder>(), nullptr);
   EXPECT_EQ(root->transform()->GetChild(5), nullptr);
 }
+
+namespace {
+struct Steerable {
+  virtual ~Steerable() = default;
+  virtual int Lane() const = 0;
+};
+struct Wheel : Component {};
+struct FrontWheel : Wheel, Steerable {
+  int Lane() const override { return 2; }
+};
+}  // namespace
+
+// Lookups by type are remembered per object: they must follow every add and removal, answer
+// base classes and interfaces, and count several matches.
+TEST_F(EngineTest, LookupsByTypeFollowAddedAndRemovedComponents) {
+  Engine engine;
+  GameObject* go = GameObject::Create("Bike");
+  EXPECT_EQ(go->GetComponent<Wheel>(), nullptr);  // a miss, remembered
+  auto* front = go->AddComponent<FrontWheel>();
+  EXPECT_EQ(go->GetComponent<Wheel>(), front);
+  EXPECT_EQ(go->GetComponent<FrontWheel>(), front);
+  ASSERT_NE(go->GetComponent<Steerable>(), nullptr);
+  EXPECT_EQ(go->GetComponent<Steerable>()->Lane(), 2);
+  auto* back = go->AddComponent<Wheel>();
+  EXPECT_EQ(go->GetComponents<Wheel>(), (std::vector<Wheel*>{front, back}));
+  EXPECT_EQ(go->GetComponents<FrontWheel>(), (std::vector<FrontWheel*>{front}));
+  Destroy(front);
+  EXPECT_EQ(go->GetComponent<Wheel>(), front) << "still there until the end of the frame";
+  engine.Frame();
+  EXPECT_EQ(go->GetComponent<Wheel>(), back);
+  EXPECT_EQ(go->GetComponent<Steerable>(), nullptr);
+  EXPECT_EQ(go->GetComponents<Wheel>(), (std::vector<Wheel*>{back}));
+  EXPECT_EQ(go->GetComponentInParent<Wheel>(), back);
+}
+
+TEST_F(EngineTest, SystemLookupsFollowAddedSystems) {
+  struct Counter : EngineSystem {};
+  struct Special : Counter {};
+  Engine engine;
+  EXPECT_EQ(engine.GetSystem<Counter>(), nullptr);
+  auto* special = engine.AddSystem(std::make_unique<Special>());
+  EXPECT_EQ(engine.GetSystem<Counter>(), special);
+  EXPECT_EQ(engine.GetSystem<Special>(), special);
+}
