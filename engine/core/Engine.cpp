@@ -365,6 +365,7 @@ void Engine::DeleteGameObject(GameObject* root) {
       if (c->awoken && !dynamic_cast<Transform*>(c.get())) c->OnDestroy();
     }
   // Unlink from the parent or the scene.
+  Transform::HierarchyChanged();
   if (Transform* parent = root->transform()->parent())
     std::erase(parent->children, root->transform());
   else if (root->ownerScene)

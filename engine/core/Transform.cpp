@@ -10,6 +10,7 @@
 namespace engine {
 namespace {
 uint64_t changeCounter = 1;
+uint64_t hierarchyCounter = 1;
 // Watched transforms changed since the last drain (each listed once: Transform::queued).
 std::vector<Transform*> movedWatched;
 
@@ -233,6 +234,7 @@ int Transform::GetSiblingIndex() const {
 }
 
 void Transform::SetSiblingIndex(int index) {
+  ++hierarchyCounter;
   auto move = [index](auto& list, auto item) {
     auto it = std::find(list.begin(), list.end(), item);
     if (it == list.end()) return;
@@ -253,6 +255,9 @@ void Transform::DetachChildren() {
   for (Transform* child : copy) child->SetParent(nullptr, true);
 }
 
+uint64_t Transform::HierarchyVersion() { return hierarchyCounter; }
+void Transform::HierarchyChanged() { ++hierarchyCounter; }
+
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   if (newParent == parentTransform) return;
   GameObject* go = gameObject();
@@ -261,6 +266,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
                    "'"));
     return;
   }
+  ++hierarchyCounter;
   Vector3 worldP = position();
   Quaternion worldR = rotation();
   Vector3 worldS = lossyScale();

@@ -80,6 +80,9 @@ class Transform final : public Component {
   void SetAsLastSibling();
   void DetachChildren();
   const std::vector<Transform*>& Children() const { return children; }
+  // Grows whenever any transform changes parent or place among its siblings: caches of what
+  // depends on the hierarchy (an interface element's rectangle) compare it with the last seen.
+  static uint64_t HierarchyVersion();
 
   // Grows every time this transform or one of its ancestors changes; systems that mirror
   // transforms (physics, rendering) compare it with the value they saw last.
@@ -104,6 +107,7 @@ class Transform final : public Component {
   friend class Engine;
   void MarkDirty();
   void MarkDirtyQuiet();
+  static void HierarchyChanged();
   void UpdateWorld() const;
   void QueueWatched();
   void AddWatchedBelow(int delta);

@@ -26,13 +26,18 @@ void Canvas::Awake() {
   UISystem::Ensure();
 }
 
+// A canvas switched on or off changes which canvases are roots, and so their sizes.
 void Canvas::OnEnable() {
   auto& list = EnabledCanvases();
   if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
+  RectTransform::SizesChanged();
   UpdateLayout();
 }
 
-void Canvas::OnDisable() { std::erase(EnabledCanvases(), this); }
+void Canvas::OnDisable() {
+  std::erase(EnabledCanvases(), this);
+  RectTransform::SizesChanged();
+}
 void Canvas::OnDestroy() { std::erase(EnabledCanvases(), this); }
 
 RectTransform* Canvas::rectTransform() const { return GetComponent<RectTransform>(); }
@@ -55,6 +60,11 @@ Canvas* Canvas::rootCanvas() const {
 }
 
 void Canvas::UpdateLayout() {
+  FitToScreen();
+  if (RectTransform* rt = rectTransform()) rt->ApplyLayout();
+}
+
+void Canvas::FitToScreen() {
   RectTransform* rt = rectTransform();
   if (!rt) return;
   if (isRootCanvas()) {
@@ -62,11 +72,7 @@ void Canvas::UpdateLayout() {
     auto* scaler = GetComponent<CanvasScaler>();
     scale = scaler && scaler->enabled() ? scaler->ComputeScale(screen) : 1.0f;
     if (scale <= 0) scale = 1.0f;
-    rt->drivenByCanvas = true;
-    rt->canvasSize = screen / scale;
-    rt->pivotValue = Vector2(0.5f, 0.5f);
-    rt->anchorMinValue = rt->anchorMaxValue = Vector2::zero();
-    rt->sizeDeltaValue = rt->canvasSize;
+    rt->DriveByCanvas(screen / scale);
     // World space below a screen canvas is screen pixels.
     // Only touched when they change: every write marks the whole tree moved.
     Transform* t = transform();
@@ -78,9 +84,8 @@ void Canvas::UpdateLayout() {
     if (t->localScale() != localScale) t->SetLocalScale(localScale);
   } else {
     // Nested: laid out by its parent like any rectangle.
-    rt->drivenByCanvas = false;
+    rt->StopDrivingByCanvas();
   }
-  rt->ApplyLayout();
 }
 
 float Canvas::scaleFactor() const {

@@ -50,6 +50,9 @@ class Canvas : public Component {
 
   // Sizes and places the root rectangle for the current screen and lays out every child.
   void UpdateLayout();
+  // The first half of UpdateLayout: a root canvas's rectangle sized and placed for the
+  // screen; a nested one handed back to its parent's layout.
+  void FitToScreen();
 
   // Enabled canvases, in the order they were enabled.
   static const std::vector<Canvas*>& ActiveCanvases();

@@ -8,6 +8,17 @@ namespace engine {
 
 ENGINE_REGISTER_COMPONENT(RectTransform)
 
+namespace {
+uint64_t sizeCounter = 1;
+}  // namespace
+
+uint64_t RectTransform::SizeVersion() { return sizeCounter; }
+void RectTransform::SizesChanged() { ++sizeCounter; }
+
+// A new or removed rectangle changes what its children measure against.
+RectTransform::RectTransform() { SizesChanged(); }
+RectTransform::~RectTransform() { SizesChanged(); }
+
 void RectTransform::Reflect(FieldVisitor& v) {
   if (!v.IsReading()) AdoptExternalMove();
   v("anchorMin", anchorMinValue);
@@ -16,6 +27,7 @@ void RectTransform::Reflect(FieldVisitor& v) {
   v("anchoredPosition", anchoredPos);
   v("sizeDelta", sizeDeltaValue);
   if (v.IsReading()) {
+    SizesChanged();
     written = false;
     Apply();
   }
@@ -27,6 +39,7 @@ RectTransform* RectTransform::parentRect() const {
 }
 
 Rect RectTransform::rect() const {
+  if (cachedSizeVersion == sizeCounter && cachedHierarchyVersion == Transform::HierarchyVersion()) return cachedRect;
   Vector2 size;
   if (drivenByCanvas) {
     size = canvasSize;
@@ -35,7 +48,10 @@ Rect RectTransform::rect() const {
     if (RectTransform* p = parentRect()) parentSize = p->rect().size();
     size = parentSize * (anchorMaxValue - anchorMinValue) + sizeDeltaValue;
   }
-  return Rect(-size.x * pivotValue.x, -size.y * pivotValue.y, size.x, size.y);
+  cachedRect = Rect(-size.x * pivotValue.x, -size.y * pivotValue.y, size.x, size.y);
+  cachedSizeVersion = sizeCounter;
+  cachedHierarchyVersion = Transform::HierarchyVersion();
+  return cachedRect;
 }
 
 Vector2 RectTransform::AnchorReference() const {
@@ -51,7 +67,9 @@ void RectTransform::AdoptExternalMove() const {
   if (!written || drivenByCanvas || !transform()) return;
   Vector3 lp = transform()->localPosition();
   if (lp.x != lastWritten.x || lp.y != lastWritten.y) {
-    anchoredPos = Vector2(lp.x, lp.y) - AnchorReference();
+    // After a change of parent the position is the new parent's: measure it against that.
+    Vector2 reference = lastReferenceHierarchy == Transform::HierarchyVersion() ? lastReference : AnchorReference();
+    anchoredPos = Vector2(lp.x, lp.y) - reference;
     lastWritten = Vector2(lp.x, lp.y);
   }
 }
@@ -63,11 +81,32 @@ Vector2 RectTransform::anchoredPosition() const {
 
 void RectTransform::Apply() {
   if (drivenByCanvas || !transform()) return;
-  Vector2 p = AnchorReference() + anchoredPos;
+  lastReference = AnchorReference();
+  lastReferenceHierarchy = Transform::HierarchyVersion();
+  Vector2 p = lastReference + anchoredPos;
   Vector3 lp = transform()->localPosition();
   if (!written || lp.x != p.x || lp.y != p.y) transform()->SetLocalPosition(Vector3(p.x, p.y, lp.z));
   lastWritten = p;
   written = true;
+}
+
+void RectTransform::DriveByCanvas(Vector2 size) {
+  const Vector2 centre(0.5f, 0.5f);
+  if (drivenByCanvas && canvasSize == size && pivotValue == centre && anchorMinValue == Vector2::zero() &&
+      anchorMaxValue == Vector2::zero() && sizeDeltaValue == size)
+    return;
+  drivenByCanvas = true;
+  canvasSize = size;
+  pivotValue = centre;
+  anchorMinValue = anchorMaxValue = Vector2::zero();
+  sizeDeltaValue = size;
+  SizesChanged();
+}
+
+void RectTransform::StopDrivingByCanvas() {
+  if (!drivenByCanvas) return;
+  drivenByCanvas = false;
+  SizesChanged();
 }
 
 void RectTransform::ApplyLayout() {
@@ -81,16 +120,19 @@ void RectTransform::ApplyLayout() {
 void RectTransform::SetAnchorMin(Vector2 v) {
   AdoptExternalMove();
   anchorMinValue = v;
+  SizesChanged();
   ApplyLayout();
 }
 void RectTransform::SetAnchorMax(Vector2 v) {
   AdoptExternalMove();
   anchorMaxValue = v;
+  SizesChanged();
   ApplyLayout();
 }
 void RectTransform::SetPivot(Vector2 v) {
   AdoptExternalMove();
   pivotValue = v;
+  SizesChanged();
   ApplyLayout();
 }
 void RectTransform::SetAnchoredPosition(Vector2 v) {
@@ -100,6 +142,7 @@ void RectTransform::SetAnchoredPosition(Vector2 v) {
 void RectTransform::SetSizeDelta(Vector2 v) {
   AdoptExternalMove();
   sizeDeltaValue = v;
+  SizesChanged();
   ApplyLayout();
 }
 
@@ -111,12 +154,14 @@ void RectTransform::SetOffsetMin(Vector2 v) {
   Vector2 d = v - offsetMin();
   sizeDeltaValue -= d;
   anchoredPos += d * (Vector2::one() - pivotValue);
+  SizesChanged();
   ApplyLayout();
 }
 void RectTransform::SetOffsetMax(Vector2 v) {
   Vector2 d = v - offsetMax();
   sizeDeltaValue += d;
   anchoredPos += d * pivotValue;
+  SizesChanged();
   ApplyLayout();
 }
 
@@ -126,6 +171,7 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
   Vector2 parentSize;
   if (RectTransform* p = parentRect()) parentSize = p->rect().size();
   sizeDeltaValue[i] = size - parentSize[i] * (anchorMaxValue[i] - anchorMinValue[i]);
+  SizesChanged();
   ApplyLayout();
 }
 
@@ -134,6 +180,7 @@ void RectTransform::StretchToParent() {
   anchorMaxValue = Vector2::one();
   sizeDeltaValue = Vector2::zero();
   anchoredPos = Vector2::zero();
+  SizesChanged();
   ApplyLayout();
 }
 

@@ -7,6 +7,8 @@
 // screen pixels with the origin at the bottom-left, y up.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/Reflect.h"
 #include "engine/core/Component.h"
 #include "engine/math/Rect.h"
@@ -62,14 +64,26 @@ class RectTransform : public Component {
   // The parent's RectTransform, or null.
   RectTransform* parentRect() const;
   // Writes the pivot position into the Transform, then does the same for the children
-  // (their anchors depend on this size). The canvas calls it every frame.
+  // (their anchors depend on this size). The canvas calls it when sizes or the hierarchy
+  // changed (see LayoutVersion).
   void ApplyLayout();
+
+  RectTransform();
+  ~RectTransform() override;
+  // Grows whenever any rectangle's size may have changed (anchors, pivot, size, a canvas
+  // resized, a rectangle added or removed). With Transform::HierarchyVersion it keys every
+  // cached rect() and tells the canvas when a layout pass is due.
+  static uint64_t SizeVersion();
 
  private:
   friend class Canvas;
   Vector2 AnchorReference() const;
   void AdoptExternalMove() const;
   void Apply();
+  // A root canvas's rectangle: the screen divided by its scale, pivot in the middle.
+  void DriveByCanvas(Vector2 size);
+  void StopDrivingByCanvas();
+  static void SizesChanged();
 
   Vector2 anchorMinValue{0.5f, 0.5f};
   Vector2 anchorMaxValue{0.5f, 0.5f};
@@ -80,7 +94,15 @@ class RectTransform : public Component {
   bool drivenByCanvas = false;
   Vector2 canvasSize;
   mutable Vector2 lastWritten;
+  // The anchor reference lastWritten was placed against: a move by someone else is taken
+  // relative to it, even when a parent has been resized since.
+  mutable Vector2 lastReference;
+  mutable uint64_t lastReferenceHierarchy = 0;
   mutable bool written = false;
+  // rect() as of SizeVersion / HierarchyVersion below.
+  mutable Rect cachedRect;
+  mutable uint64_t cachedSizeVersion = 0;
+  mutable uint64_t cachedHierarchyVersion = 0;
 };
 
 }  // namespace engine

@@ -44,7 +44,7 @@ TextLayoutResult Text::LayoutAt(int size) const {
   });
 }
 
-int Text::ResolvedFontSize() const {
+int Text::FitFontSize() const {
   if (!bestFit) return fontSize;
   RectTransform* rt = rectTransform();
   if (!rt) return fontSize;
@@ -57,20 +57,58 @@ int Text::ResolvedFontSize() const {
   return lo;
 }
 
-TextLayoutResult Text::Layout() const { return LayoutAt(ResolvedFontSize()); }
+bool Text::Refresh() const {
+  RectTransform* rt = rectTransform();
+  Canvas* c = canvas();
+  float ppu = c ? c->scaleFactor() : 1.0f;
+  if (ppu <= 0) ppu = 1.0f;
+  Rect r = rt ? rt->rect() : Rect();
+  if (keptValid && kept.text == value && kept.font == font && kept.bold == bold && kept.wrap == wrap &&
+      kept.richText == richText && kept.bestFit == bestFit && kept.fontSize == fontSize &&
+      kept.bestFitMinSize == bestFitMinSize && kept.bestFitMaxSize == bestFitMaxSize && kept.alignment == alignment &&
+      kept.lineSpacing == lineSpacing && kept.pixelsPerUnit == ppu && kept.color == colorValue && kept.rect == r)
+    return rt != nullptr;
+  kept = Inputs{value,         font,           bold,           wrap,      richText, bestFit, fontSize, bestFitMinSize,
+                bestFitMaxSize, alignment, lineSpacing, ppu, colorValue, r};
+  keptValid = true;
+  keptSize = FitFontSize();
+  keptLayout = LayoutAt(keptSize);
+  keptMeshValid = false;
+  return rt != nullptr;
+}
+
+int Text::ResolvedFontSize() const {
+  Refresh();
+  return keptSize;
+}
+
+TextLayoutResult Text::Layout() const {
+  Refresh();
+  return keptLayout;
+}
 
 const Texture* Text::mainTexture() const { return lastFont ? &lastFont->atlas() : nullptr; }
 
 void Text::PopulateMesh(UIMesh& mesh) {
-  RectTransform* rt = rectTransform();
-  if (!rt || value.empty()) return;
-  int size = ResolvedFontSize();
-  TextLayoutResult layout = LayoutAt(size);
+  if (!Refresh() || value.empty()) return;
+  if (!keptMeshValid) {
+    keptMesh.Clear();
+    BuildMesh(keptMesh);
+    keptMeshValid = true;
+  }
+  const auto base = static_cast<std::uint32_t>(mesh.vertices.size());
+  mesh.vertices.insert(mesh.vertices.end(), keptMesh.vertices.begin(), keptMesh.vertices.end());
+  for (std::uint32_t i : keptMesh.indices) mesh.indices.push_back(base + i);
+}
+
+void Text::BuildMesh(UIMesh& mesh) const {
+  const int size = keptSize;
+  const TextLayoutResult& layout = keptLayout;
   float ppu = 1;
   std::shared_ptr<Font> f = FontFor(size, ppu);
   if (!f) return;
   lastFont = f;
-  Rect r = rt->rect();
+  const Rect& r = kept.rect;
   std::vector<Font::GlyphQuad> quads;
   std::string one;
   for (std::size_t i = 0; i < layout.lines.size(); ++i) {

@@ -47,7 +47,8 @@ class Text : public Graphic {
   int bestFitMinSize = 10;
   int bestFitMaxSize = 40;
 
-  // Layout in canvas units for the current rectangle (what PopulateMesh draws).
+  // Layout in canvas units for the current rectangle (what PopulateMesh draws). Layout and
+  // mesh are kept and made again only when something they depend on changes.
   TextLayoutResult Layout() const;
   // The font size used after best fit.
   int ResolvedFontSize() const;
@@ -61,9 +62,30 @@ class Text : public Graphic {
   // The face at the pixel size the text is drawn with on screen, and its pixels per unit.
   std::shared_ptr<Font> FontFor(int size, float& pixelsPerUnit) const;
   TextLayoutResult LayoutAt(int size) const;
+  int FitFontSize() const;
+  void BuildMesh(UIMesh& mesh) const;
+
+  // Everything the layout and the mesh are made from.
+  struct Inputs {
+    std::string text, font;
+    bool bold = false, wrap = true, richText = true, bestFit = false;
+    int fontSize = 0, bestFitMinSize = 0, bestFitMaxSize = 0;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    float lineSpacing = 1, pixelsPerUnit = 1;
+    Color color;
+    Rect rect;
+  };
+  // Brings the kept layout up to date with the current inputs; false without a rectangle.
+  bool Refresh() const;
 
   std::string value;
   mutable std::shared_ptr<Font> lastFont;
+  mutable Inputs kept;
+  mutable bool keptValid = false;
+  mutable int keptSize = 0;
+  mutable TextLayoutResult keptLayout;
+  mutable UIMesh keptMesh;
+  mutable bool keptMeshValid = false;
 };
 
 }  // namespace engine

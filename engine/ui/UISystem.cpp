@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -75,12 +76,25 @@ void UISystem::CollectGraphics(Canvas* drawRoot, std::vector<GraphicEntry>& out)
 }
 
 void UISystem::UpdateLayout() {
+  std::vector<Canvas*> roots;
   for (Canvas* c : Canvas::ActiveCanvases())
-    if (c->isActiveAndEnabled() && c->isRootCanvas()) c->UpdateLayout();
+    if (c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back(c);
+  for (Canvas* c : roots) c->FitToScreen();
+  if (laidOutSizes == RectTransform::SizeVersion() && laidOutHierarchy == Transform::HierarchyVersion()) return;
+  for (Canvas* c : roots)
+    if (RectTransform* rt = c->rectTransform()) rt->ApplyLayout();
+  laidOutSizes = RectTransform::SizeVersion();
+  laidOutHierarchy = Transform::HierarchyVersion();
+}
+
+const std::vector<UISystem::CanvasDraw>& UISystem::DrawLists() {
+  if (drawsFrame != Time::frameCount()) BuildDrawLists();
+  return draws;
 }
 
 void UISystem::BuildDrawLists() {
   UpdateLayout();
+  drawsFrame = Time::frameCount();
   draws.clear();
   const float screenH = ScreenSize().y;
   std::vector<GraphicEntry> entries;
@@ -121,11 +135,12 @@ void UISystem::BeginFrame() {
 }
 
 void UISystem::AfterLateUpdate() {
+  Engine* engine = Engine::Current();
+  auto* render = engine ? engine->GetSystem<RenderSystem>() : nullptr;
+  if (!render) return;
   BuildDrawLists();
-  if (Engine* engine = Engine::Current())
-    if (auto* render = engine->GetSystem<RenderSystem>())
-      for (const CanvasDraw& d : draws)
-        if (!d.list.empty()) render->SubmitOverlay(d.list, d.sortingOrder);
+  for (const CanvasDraw& d : draws)
+    if (!d.list.empty()) render->SubmitOverlay(d.list, d.sortingOrder);
 }
 
 }  // namespace engine

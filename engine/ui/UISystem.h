@@ -1,9 +1,12 @@
-// UISystem: the interface canvas's part of the frame. BeginFrame (after input) runs the
-// event system; AfterLateUpdate lays out every root canvas, builds one DrawList2D per
-// drawing canvas and submits it to the RenderSystem when one exists. Added on demand by
-// the first Canvas or EventSystem (UISystem::Ensure()).
+// UISystem: the interface canvas's part of the frame. BeginFrame (after input) lays out and
+// runs the event system; AfterLateUpdate, when a RenderSystem runs, builds one DrawList2D
+// per drawing canvas and submits it. Headless, no draw list is built unless asked for.
+// Layout passes run only when a rectangle's size, the hierarchy or the screen changed (moves
+// are applied as they happen). Added on demand by the first Canvas or EventSystem
+// (UISystem::Ensure()).
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -27,16 +30,18 @@ class UISystem : public EngineSystem {
   Vector2 ScreenSize() const;
   void SetScreenSize(Vector2 size) { screen = size; screenSet = true; }
 
-  // Builds the draw lists now (also done every frame); tests read them through DrawLists().
+  // Builds the draw lists now (a window's frame does it after LateUpdate).
   void BuildDrawLists();
   struct CanvasDraw {
     Canvas* canvas = nullptr;
     int sortingOrder = 0;
     DrawList2D list;
   };
-  const std::vector<CanvasDraw>& DrawLists() const { return draws; }
+  // This frame's draw lists, built on the first call in a frame that has none yet; valid
+  // until the next frame or the next build.
+  const std::vector<CanvasDraw>& DrawLists();
 
-  // Lays out every root canvas (layout is also refreshed on each change and each frame).
+  // Lays out every root canvas whose sizes or hierarchy changed since the last pass.
   void UpdateLayout();
 
   // Canvases that draw on their own (root canvases and override-sorted nested ones), in
@@ -59,6 +64,9 @@ class UISystem : public EngineSystem {
   Vector2 screen{720.0f, 1280.0f};
   bool screenSet = false;
   std::vector<CanvasDraw> draws;
+  int64_t drawsFrame = -1;  // the frame the lists were built in
+  // What the last layout pass saw.
+  uint64_t laidOutSizes = 0, laidOutHierarchy = 0;
 };
 
 // The screen size the interface uses this frame.

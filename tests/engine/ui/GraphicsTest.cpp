@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "engine/render/Font.h"
 #include "engine/ui/SpriteFactory.h"
 #include "engine/ui/Text.h"
@@ -170,6 +172,50 @@ TEST_F(UiScene, TextDrawsColouredGlyphsInsideItsRectangle) {
   int size = text->ResolvedFontSize();
   EXPECT_LT(size, 60);
   EXPECT_LE(text->Layout().height, 200.0f);
+}
+
+// The text's mesh is kept between draws: every input it is made from must still show.
+TEST_F(UiScene, TextMeshFollowsEachChangeOfItsInputs) {
+  if (!Font::Default(32)) GTEST_SKIP() << "no default font installed";
+  RectTransform* rt = Rect("Label", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 100});
+  auto* text = rt->gameObject()->AddComponent<Text>();
+  text->SetText("0:01");
+  auto draw = [&] {
+    UIMesh mesh;
+    text->PopulateMesh(mesh);
+    return mesh;
+  };
+  auto minX = [](const UIMesh& m) {
+    float x = 1e9f;
+    for (const UIVertex& v : m.vertices) x = std::min(x, v.position.x);
+    return x;
+  };
+  const UIMesh first = draw();
+  EXPECT_EQ(first.vertices.size(), 4u * 4);
+  EXPECT_EQ(draw().vertices.size(), first.vertices.size()) << "drawn twice, the same";
+  text->SetText("10:01");
+  EXPECT_EQ(draw().vertices.size(), 5u * 4) << "new text";
+  text->SetColor(Color(0, 1, 0, 1));
+  EXPECT_EQ(draw().vertices.front().color, Color(0, 1, 0, 1)) << "new colour";
+  text->alignment = TextAnchor::UpperRight;
+  const float right = minX(draw());
+  EXPECT_GT(right, minX(first) + 50) << "new alignment";
+  rt->SetSizeDelta({500, 100});
+  EXPECT_GT(minX(draw()), right + 50) << "a wider rectangle, right-aligned";
+  text->fontSize = 16;
+  EXPECT_LT(text->Layout().height, 20.0f) << "a smaller size";
+}
+
+// Headless, a frame builds no draw list; asking for them builds this frame's.
+TEST_F(UiScene, DrawListsAreBuiltOnlyWhenAskedHeadless) {
+  Box("Box", {360, 640}, {100, 100});
+  engine->RunFrames(1);
+  EXPECT_TRUE(ui->DrawLists().size() == 1 && ui->DrawLists()[0].list.vertices().size() == 4u);
+  ui->DrawLists();
+  Box("Second", {100, 100}, {50, 50});
+  EXPECT_EQ(ui->DrawLists()[0].list.vertices().size(), 4u) << "kept for the rest of the frame";
+  engine->RunFrames(1);
+  EXPECT_EQ(ui->DrawLists()[0].list.vertices().size(), 8u) << "the next frame's";
 }
 
 }  // namespace

@@ -105,5 +105,32 @@ TEST_F(UiScene, ParentResizeKeepsAnchoredPositionAndTransformMovesAreAdopted) {
   EXPECT_EQ(corner->transform()->localPosition(), Vector3(250, 50, 0));
 }
 
+// Layout passes run only after changes; a move made in one frame and a parent resized in a
+// later one, or a rectangle given a new parent, must land where a pass every frame puts them.
+TEST_F(UiScene, MovesAndNewParentsAreLaidOutAcrossFrames) {
+  RectTransform* panel = Rect("panel", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 400});
+  RectTransform* corner = Rect("corner", panel->transform(), {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {50, 50});
+  engine->RunFrames(1);
+  corner->transform()->SetLocalPosition(Vector3(150, 150, 0));
+  engine->RunFrames(2);
+  panel->SetSizeDelta({600, 200});
+  EXPECT_EQ(corner->anchoredPosition(), Vector2(-50, -50));
+  EXPECT_EQ(corner->transform()->localPosition(), Vector3(250, 50, 0));
+
+  RectTransform* bar = Rect("bar", nullptr, {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 100});
+  corner->transform()->SetParent(bar->transform(), false);
+  engine->RunFrames(1);
+  // Top-right of the full-width bar along the bottom of the screen, 50 in from each edge.
+  EXPECT_FLOAT_EQ(corner->WorldRect().xMax(), 720 - 50);
+  EXPECT_FLOAT_EQ(corner->WorldRect().yMax(), 100 - 50);
+  EXPECT_FLOAT_EQ(corner->rect().width, 50);
+  // A stretched child measures against its new parent at once.
+  RectTransform* fill = Rect("fill", panel->transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  EXPECT_FLOAT_EQ(fill->rect().width, 600);
+  fill->transform()->SetParent(bar->transform(), false);
+  EXPECT_FLOAT_EQ(fill->rect().width, 720);
+  EXPECT_FLOAT_EQ(fill->rect().height, 100);
+}
+
 }  // namespace
 }  // namespace engine::test
