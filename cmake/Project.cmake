@@ -2,10 +2,16 @@
 set(BP_WARNINGS -Wall -Wextra -Werror)
 
 # bp_library(name SOURCES ... [DEPS ...]): a library of our own code. Shared, so that
-# component types registered by static initialisers are always linked in.
+# component types registered by static initialisers are always linked in; the browser has
+# no shared libraries, so there each is an archive that bp_executable links whole.
 function(bp_library name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
-  add_library(${name} SHARED ${A_SOURCES})
+  if(EMSCRIPTEN)
+    add_library(${name} STATIC ${A_SOURCES})
+    set_property(GLOBAL APPEND PROPERTY BP_LIBRARIES ${name})
+  else()
+    add_library(${name} SHARED ${A_SOURCES})
+  endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${BP_WARNINGS})
   target_link_libraries(${name} PUBLIC ${A_DEPS})

@@ -1,6 +1,6 @@
 #include "api/iap/BaseIAPManager.h"
 
-#include <charconv>
+#include "engine/core/NumberText.h"
 
 #include "api/iap/StoreConfirmOverlay.h"
 #include "engine/core/Engine.h"
@@ -19,12 +19,7 @@ namespace {
 constexpr const char* kDeveloperPayload = "bHbrdZsrnmyuvdUnivcdy";
 
 // The shortest text that reads back as the same number ("0.01", "1.5", "2").
-std::string NumberText(double value) {
-  char text[32];
-  auto [end, ec] = std::to_chars(text, text + sizeof text, value);
-  if (ec != std::errc()) return "0";
-  return std::string(text, end);
-}
+std::string NumberText(double value) { return engine::ShortestText(value); }
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 
 #include "api/remoteconfig/RemoteConfigHelper.h"
 #include "engine/core/Log.h"
+#include "engine/core/NumberText.h"
 #include "engine/core/Resources.h"
 #include "engine/services/remoteconfig/RemoteConfig.h"
 #include "engine/storage/PlayerPrefs.h"
@@ -35,11 +36,7 @@ std::string BoolKey(const std::string& k) { return k + "_remote_bool"; }
 std::string RemoteConfigManager::ToText(const RemoteValue& value) {
   if (const bool* b = std::get_if<bool>(&value)) return *b ? "true" : "false";
   if (const int* i = std::get_if<int>(&value)) return std::to_string(*i);
-  if (const float* f = std::get_if<float>(&value)) {
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, *f);
-    return ec == std::errc() ? std::string(buf, end) : std::string("0");
-  }
+  if (const float* f = std::get_if<float>(&value)) return engine::ShortestText(*f);
   return std::get<std::string>(value);
 }
 

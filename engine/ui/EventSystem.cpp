@@ -128,7 +128,8 @@ void EventSystem::Process() {
       inputs.push_back(in);
     }
   }
-  for (const auto& [id, in] : scripted) {
+  for (const auto& [key, in] : scripted) {
+    const auto id = key;  // a lambda may not capture a structured binding in every compiler
     auto same = std::find_if(inputs.begin(), inputs.end(), [&](const PointerInput& p) { return p.pointerId == id; });
     if (same != inputs.end())
       *same = in;

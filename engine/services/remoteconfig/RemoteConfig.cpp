@@ -10,6 +10,7 @@
 
 #include "engine/core/AsyncJobs.h"
 #include "engine/core/Json.h"
+#include "engine/core/NumberText.h"
 #include "engine/core/Log.h"
 #include "engine/services/web/RedactedUrl.h"
 #include "engine/services/web/WebRequest.h"
@@ -124,13 +125,11 @@ void WriteCache(std::string_view body) {
 bool RemoteConfigValue::TryDouble(double& out) const {
   const std::string t = Trim(text);
   if (t.empty()) return false;
-  const char* b = t.data();
-  const char* e = b + t.size();
-  if (*b == '+') ++b;
-  double v = 0;
-  auto [p, err] = std::from_chars(b, e, v);
-  if (err != std::errc() || p != e || !std::isfinite(v)) return false;
-  out = v;
+  std::string_view number(t);
+  if (number.front() == '+') number.remove_prefix(1);
+  std::optional<double> v = ParseDouble(number);
+  if (!v || !std::isfinite(*v)) return false;
+  out = *v;
   return true;
 }
 
