@@ -1,153 +1,13 @@
 #include "engine/input/InputSystem.h"
 
-#include <SDL.h>
-
-#include <algorithm>
-#include <cmath>
-#include <filesystem>
 #include <vector>
 
-#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputEvent.h"
-#include "engine/storage/DataFolder.h"
+#include "engine/input/detail/InputDevices.h"
 
 namespace engine {
-
-using detail::InputEvent;
-using Type = detail::InputEvent::Type;
-
-namespace {
-
-constexpr float kStickDeadZone = 0.2f;
-
-KeyCode FromSdl(SDL_Keycode sym) {
-  if (sym >= SDLK_a && sym <= SDLK_z)
-    return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (sym - SDLK_a));
-  if (sym >= SDLK_0 && sym <= SDLK_9)
-    return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (sym - SDLK_0));
-  if (sym >= SDLK_F1 && sym <= SDLK_F12)
-    return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (sym - SDLK_F1));
-  switch (sym) {
-    case SDLK_SPACE: return KeyCode::Space;
-    case SDLK_RETURN: case SDLK_KP_ENTER: return KeyCode::Return;
-    case SDLK_ESCAPE: case SDLK_AC_BACK: return KeyCode::Escape;  // a phone's back button
-    case SDLK_BACKSPACE: return KeyCode::Backspace;
-    case SDLK_TAB: return KeyCode::Tab;
-    case SDLK_DELETE: return KeyCode::Delete;
-    case SDLK_INSERT: return KeyCode::Insert;
-    case SDLK_HOME: return KeyCode::Home;
-    case SDLK_END: return KeyCode::End;
-    case SDLK_PAGEUP: return KeyCode::PageUp;
-    case SDLK_PAGEDOWN: return KeyCode::PageDown;
-    case SDLK_UP: return KeyCode::UpArrow;
-    case SDLK_DOWN: return KeyCode::DownArrow;
-    case SDLK_LEFT: return KeyCode::LeftArrow;
-    case SDLK_RIGHT: return KeyCode::RightArrow;
-    case SDLK_LSHIFT: return KeyCode::LeftShift;
-    case SDLK_RSHIFT: return KeyCode::RightShift;
-    case SDLK_LCTRL: return KeyCode::LeftControl;
-    case SDLK_RCTRL: return KeyCode::RightControl;
-    case SDLK_LALT: return KeyCode::LeftAlt;
-    case SDLK_RALT: return KeyCode::RightAlt;
-    case SDLK_MINUS: return KeyCode::Minus;
-    case SDLK_EQUALS: return KeyCode::Equals;
-    case SDLK_COMMA: return KeyCode::Comma;
-    case SDLK_PERIOD: return KeyCode::Period;
-    case SDLK_SLASH: return KeyCode::Slash;
-    default: return KeyCode::None;
-  }
-}
-
-int FromSdlButton(uint8_t button) {
-  switch (button) {
-    case SDL_BUTTON_LEFT: return 0;
-    case SDL_BUTTON_RIGHT: return 1;
-    case SDL_BUTTON_MIDDLE: return 2;
-    default: return -1;
-  }
-}
-
-float StickValue(Sint16 raw) {
-  float v = std::clamp(static_cast<float>(raw) / 32767.0f, -1.0f, 1.0f);
-  if (std::abs(v) < kStickDeadZone) return 0.0f;
-  return std::copysign((std::abs(v) - kStickDeadZone) / (1.0f - kStickDeadZone), v);
-}
-
-InputEvent Event(Type type) {
-  InputEvent e;
-  e.type = type;
-  e.source = detail::kSourceDevice;
-  return e;
-}
-
-}  // namespace
-
-struct InputSystem::Devices {
-  std::vector<SDL_GameController*> controllers;
-  bool initialisedControllers = false;
-  bool minimised = false;
-
-  Devices() {
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
-      Log::Warning(Str("Input: game controllers unavailable: ", SDL_GetError()));
-    } else {
-      initialisedControllers = true;
-      std::filesystem::path db = DataFolder::Get() / "gamecontrollerdb.txt";
-      std::error_code error;
-      if (std::filesystem::exists(db, error)) {
-        int added = SDL_GameControllerAddMappingsFromFile(db.string().c_str());
-        if (added < 0)
-          Log::Warning(Str("Input: cannot read controller mappings from ", db.string(), ": ", SDL_GetError(),
-                           "; SDL's built-in mappings are used"));
-        else
-          Log::Info(Str("Input: ", added, " controller mappings read from ", db.string()));
-      }
-    }
-  }
-
-  ~Devices() {
-    for (SDL_GameController* c : controllers) SDL_GameControllerClose(c);
-    if (initialisedControllers) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-  }
-
-  void Open(int deviceIndex) {
-    if (!SDL_IsGameController(deviceIndex)) return;
-    SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
-    for (SDL_GameController* c : controllers)
-      if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) == id) return;
-    SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
-    if (!c) {
-      Log::Warning(Str("Input: cannot open game controller ", deviceIndex, ": ", SDL_GetError()));
-      return;
-    }
-    controllers.push_back(c);
-    const char* name = SDL_GameControllerName(c);
-    Log::Info(Str("Input: game controller connected: ", name ? name : "(unnamed)"));
-  }
-
-  void Close(SDL_JoystickID id) {
-    for (auto it = controllers.begin(); it != controllers.end(); ++it) {
-      if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) != id) continue;
-      SDL_GameControllerClose(*it);
-      controllers.erase(it);
-      Log::Info("Input: game controller disconnected");
-      return;
-    }
-  }
-
-  // The stick pushed furthest among all controllers; y up.
-  Vector2 Stick() const {
-    Vector2 best;
-    for (SDL_GameController* c : controllers) {
-      Vector2 v(StickValue(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX)),
-                -StickValue(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY)));
-      if (v.sqrMagnitude() > best.sqrMagnitude()) best = v;
-    }
-    return best;
-  }
-};
 
 InputSystem::InputSystem() { Input::Reset(); }
 
@@ -156,194 +16,31 @@ InputSystem::~InputSystem() {
   Input::Reset();
 }
 
-namespace {
-
-// Window points to drawable pixels with the origin at the bottom-left.
-struct WindowMetrics {
-  float scaleX = 1.0f, scaleY = 1.0f;
-  float height = 0.0f;  // in pixels
-  float widthPoints = 0.0f, heightPoints = 0.0f;
-};
-
-WindowMetrics Metrics(Uint32 windowId) {
-  WindowMetrics m;
-  SDL_Window* window = SDL_GetWindowFromID(windowId);
-  if (!window) window = SDL_GetMouseFocus();
-  if (!window) window = SDL_GetKeyboardFocus();
-  if (!window) return m;
-  int w = 0, h = 0, pw = 0, ph = 0;
-  SDL_GetWindowSize(window, &w, &h);
-  SDL_GL_GetDrawableSize(window, &pw, &ph);
-  if (pw <= 0 || ph <= 0) pw = w, ph = h;
-  m.widthPoints = static_cast<float>(w);
-  m.heightPoints = static_cast<float>(h);
-  if (w > 0) m.scaleX = static_cast<float>(pw) / static_cast<float>(w);
-  if (h > 0) m.scaleY = static_cast<float>(ph) / static_cast<float>(h);
-  m.height = static_cast<float>(ph);
-  return m;
-}
-
-Vector2 FromPoints(Uint32 windowId, int x, int y) {
-  WindowMetrics m = Metrics(windowId);
-  return {static_cast<float>(x) * m.scaleX, m.height - static_cast<float>(y) * m.scaleY};
-}
-
-}  // namespace
-
 void InputSystem::BeginFrame() {
   detail::InputNewFrame();
-
-  std::vector<InputEvent> simulated;
-  detail::TakeSimulated(simulated);
-  for (const InputEvent& e : simulated) detail::InputApply(e);
-  detail::RunScript(Time::frameCount(), Time::unscaledTimeAsDouble());
-
-  Engine* engine = Engine::Current();
-  const bool windowed = engine && !engine->config().headless && SDL_WasInit(SDL_INIT_VIDEO) != 0;
-  if (windowed) {
-    if (!devices) devices = std::make_unique<Devices>();
-    const bool scripted = Input::scriptPlaying();
-    auto deliver = [&](const InputEvent& e) {
-      if (!scripted) detail::InputApply(e);
-    };
-    SDL_Event ev;
-    while (SDL_PollEvent(&ev) != 0) {
-      switch (ev.type) {
-        case SDL_QUIT:
-          engine->RequestQuit();
-          break;
-        case SDL_APP_WILLENTERBACKGROUND:
-        case SDL_APP_DIDENTERFOREGROUND: {
-          InputEvent e = Event(Type::Pause);
-          e.flag = ev.type == SDL_APP_WILLENTERBACKGROUND;
-          detail::InputApply(e);
-          break;
-        }
-        case SDL_WINDOWEVENT: {
-          InputEvent e;
-          switch (ev.window.event) {
-            case SDL_WINDOWEVENT_FOCUS_GAINED:
-            case SDL_WINDOWEVENT_FOCUS_LOST:
-              e = Event(Type::Focus);
-              e.flag = ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
-              detail::InputApply(e);
-              break;
-            case SDL_WINDOWEVENT_MINIMIZED:
-              devices->minimised = true;
-              e = Event(Type::Pause);
-              e.flag = true;
-              detail::InputApply(e);
-              break;
-            case SDL_WINDOWEVENT_RESTORED:
-            case SDL_WINDOWEVENT_SHOWN:
-            case SDL_WINDOWEVENT_MAXIMIZED:
-              if (devices->minimised) {
-                devices->minimised = false;
-                e = Event(Type::Pause);
-                e.flag = false;
-                detail::InputApply(e);
-              }
-              break;
-            default:
-              break;
-          }
-          break;
-        }
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-          if (ev.key.repeat != 0) break;
-          InputEvent e = Event(ev.type == SDL_KEYDOWN ? Type::KeyDown : Type::KeyUp);
-          e.key = FromSdl(ev.key.keysym.sym);
-          if (e.key != KeyCode::None) deliver(e);
-          break;
-        }
-        case SDL_TEXTINPUT: {
-          InputEvent e = Event(Type::Text);
-          e.text = ev.text.text;
-          deliver(e);
-          break;
-        }
-        case SDL_MOUSEMOTION: {
-          InputEvent e = Event(Type::MouseMove);
-          e.position = FromPoints(ev.motion.windowID, ev.motion.x, ev.motion.y);
-          e.flag = ev.motion.which == SDL_TOUCH_MOUSEID;
-          deliver(e);
-          break;
-        }
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
-          int button = FromSdlButton(ev.button.button);
-          if (button < 0) break;
-          // Position first, so a finger made from the mouse lands where the click is.
-          InputEvent move = Event(Type::MouseMove);
-          move.position = FromPoints(ev.button.windowID, ev.button.x, ev.button.y);
-          move.flag = ev.button.which == SDL_TOUCH_MOUSEID;
-          deliver(move);
-          InputEvent e = Event(ev.type == SDL_MOUSEBUTTONDOWN ? Type::MouseDown : Type::MouseUp);
-          e.button = button;
-          e.flag = move.flag;
-          deliver(e);
-          break;
-        }
-        case SDL_MOUSEWHEEL: {
-          if (ev.wheel.which == SDL_TOUCH_MOUSEID) break;
-          InputEvent e = Event(Type::MouseWheel);
-          float sign = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
-          e.position = Vector2(ev.wheel.preciseX, ev.wheel.preciseY) * sign;
-          deliver(e);
-          break;
-        }
-        case SDL_FINGERDOWN:
-        case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-          WindowMetrics m = Metrics(ev.tfinger.windowID);
-          InputEvent e = Event(ev.type == SDL_FINGERDOWN ? Type::TouchBegan : Type::TouchMoved);
-          // Finger ids are unique per touch device only.
-          e.touchKey = static_cast<int64_t>(ev.tfinger.fingerId) * 31 + static_cast<int64_t>(ev.tfinger.touchId);
-          e.position = Vector2(ev.tfinger.x * m.widthPoints * m.scaleX, (1.0f - ev.tfinger.y) * m.height);
-          deliver(e);
-          if (ev.type == SDL_FINGERUP) {
-            e.type = Type::TouchEnded;
-            deliver(e);
-          }
-          break;
-        }
-        case SDL_CONTROLLERDEVICEADDED:
-          devices->Open(ev.cdevice.which);
-          break;
-        case SDL_CONTROLLERDEVICEREMOVED:
-          devices->Close(ev.cdevice.which);
-          break;
-        case SDL_CONTROLLERBUTTONDOWN:
-        case SDL_CONTROLLERBUTTONUP: {
-          if (ev.cbutton.button != SDL_CONTROLLER_BUTTON_A) break;
-          InputEvent e = Event(ev.type == SDL_CONTROLLERBUTTONDOWN ? Type::KeyDown : Type::KeyUp);
-          e.source = detail::kSourceController;
-          e.key = KeyCode::Space;
-          deliver(e);
-          break;
-        }
-        default:
-          break;
-      }
-    }
-    detail::SetDeviceTouchSupported(SDL_GetNumTouchDevices() > 0);
-    detail::SetControllerStick(scripted ? Vector2::zero() : devices->Stick());
-  }
-
+  ApplyQueuedInput();
+  PollDevices();
   detail::InputFinishFrame(Time::unscaledDeltaTime());
 }
 
-bool InputSystem::Rumble(float lowFrequency, float highFrequency, int milliseconds) {
-  if (!devices || devices->controllers.empty()) return false;
-  auto strength = [](float v) { return static_cast<Uint16>(std::clamp(v, 0.0f, 1.0f) * 65535.0f); };
-  bool any = false;
-  for (SDL_GameController* c : devices->controllers)
-    any |= SDL_GameControllerRumble(c, strength(lowFrequency), strength(highFrequency),
-                                    static_cast<Uint32>(std::max(milliseconds, 0))) == 0;
-  return any;
+void InputSystem::ApplyQueuedInput() {
+  std::vector<detail::InputEvent> simulated;
+  detail::TakeSimulated(simulated);
+  for (const detail::InputEvent& e : simulated) detail::InputApply(e);
+  detail::RunScript(Time::frameCount(), Time::unscaledTimeAsDouble());
 }
 
-int InputSystem::controllerCount() const { return devices ? static_cast<int>(devices->controllers.size()) : 0; }
+void InputSystem::PollDevices() {
+  Engine* engine = Engine::Current();
+  if (!engine || engine->config().headless || !detail::InputDevices::WindowOpen()) return;
+  if (!devices) devices = std::make_unique<detail::InputDevices>();
+  devices->Poll(*engine, Input::scriptPlaying());
+}
+
+bool InputSystem::Rumble(float lowFrequency, float highFrequency, int milliseconds) {
+  return devices && devices->Rumble(lowFrequency, highFrequency, milliseconds);
+}
+
+int InputSystem::controllerCount() const { return devices ? devices->ControllerCount() : 0; }
 
 }  // namespace engine

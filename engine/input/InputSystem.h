@@ -1,11 +1,14 @@
 // InputSystem: feeds Input once per frame, first thing in the frame (add it with a low order).
-// In a window it polls SDL's events (the renderer creates the window and initialises SDL's
-// video; this only polls): keyboard, mouse, touch fingers, game controllers, window focus
-// (-> OnApplicationFocus), minimise and restore (-> OnApplicationPause) and quit
-// (-> Engine::RequestQuit). Headless runs make no SDL call at all; only the simulated
-// and scripted input arrive.
+// Each frame: the simulated and scripted input due now, then (windowed runs only) what the
+// platform's devices reported: keyboard, mouse, touch fingers, game controllers, window focus
+// (-> OnApplicationFocus), minimise and restore or a hidden page (-> OnApplicationPause) and
+// quit (-> Engine::RequestQuit). Headless runs make no platform call at all.
 //
-// Game controllers: SDL's built-in mappings, plus DataFolder::Get()/gamecontrollerdb.txt
+// The devices are the platform's (detail/InputDevices.h): SDL's events on the desktop, where
+// the renderer creates the window and initialises SDL's video and this only polls; the page's
+// HTML5 events in the browser.
+//
+// Game controllers (desktop): SDL's built-in mappings, plus DataFolder::Get()/gamecontrollerdb.txt
 // when present; plugged and unplugged at any time. The left stick feeds the axes, the south
 // button acts as the Space key.
 #pragma once
@@ -15,6 +18,10 @@
 #include "engine/core/Engine.h"
 
 namespace engine {
+
+namespace detail {
+class InputDevices;
+}
 
 class InputSystem : public EngineSystem {
  public:
@@ -30,8 +37,12 @@ class InputSystem : public EngineSystem {
   int controllerCount() const;
 
  private:
-  struct Devices;
-  std::unique_ptr<Devices> devices;  // null until SDL's video is up in a windowed run
+  // Simulated events queued for this frame, then the script's events due now.
+  void ApplyQueuedInput();
+  // The platform's events since the last frame, in windowed runs once the window is up.
+  void PollDevices();
+
+  std::unique_ptr<detail::InputDevices> devices;  // null until the window is up in a windowed run
 };
 
 }  // namespace engine

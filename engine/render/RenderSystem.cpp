@@ -4,8 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include <SDL.h>
-#include <epoxy/gl.h>
 #include <stb_image_write.h>
 
 #include "engine/core/GameObject.h"
@@ -20,6 +18,8 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Screen.h"
 #include "engine/render/TextMesh.h"
+#include "engine/render/detail/Gl.h"
+#include "engine/render/detail/GlWindow.h"
 #include "engine/render/detail/GpuResources.h"
 #include "engine/render/detail/Programs.h"
 #include "engine/render/detail/TextGeometry.h"
@@ -129,8 +129,7 @@ CameraView ViewOf(Camera* cam, int width, int height, bool flipY) {
 // ---------------------------------------------------------------------------------------
 
 struct RenderSystem::Impl {
-  SDL_Window* window = nullptr;
-  SDL_GLContext context = nullptr;
+  render_detail::GlWindow window;
   std::string rendererName;
 
   Programs programs;
@@ -184,37 +183,7 @@ struct RenderSystem::Impl {
 };
 
 bool RenderSystem::Impl::OpenWindow(const RenderConfig& cfg) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    Log::Error(Str("RenderSystem: cannot start SDL video (", SDL_GetError(),
-                   "); is DISPLAY set? Run headless or under xvfb-run"));
-    return false;
-  }
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (cfg.resizable) flags |= SDL_WINDOW_RESIZABLE;
-  flags |= cfg.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-  window = SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(1, cfg.width),
-                            std::max(1, cfg.height), flags);
-  if (!window) {
-    Log::Error(Str("RenderSystem: cannot open a ", cfg.width, " x ", cfg.height, " window: ", SDL_GetError()));
-    return false;
-  }
-  context = SDL_GL_CreateContext(window);
-  if (!context) {
-    Log::Error(Str("RenderSystem: no OpenGL 3.3 core context: ", SDL_GetError(),
-                   "; try LIBGL_ALWAYS_SOFTWARE=1 for Mesa's software renderer"));
-    return false;
-  }
-  SDL_GL_MakeCurrent(window, context);
-  if (cfg.vsync) {
-    if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
-  } else {
-    SDL_GL_SetSwapInterval(0);
-  }
+  if (!window.Open(cfg)) return false;
   BeginContext();
   const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
@@ -321,17 +290,11 @@ void RenderSystem::Impl::EnsureTargets(int w, int h, int wantSamples) {
 }
 
 void RenderSystem::Impl::Shutdown() {
-  if (context) {
+  if (window.IsOpen()) {
     overlays.clear();
     EndContext();
-    SDL_GL_DeleteContext(context);
-    context = nullptr;
   }
-  if (window) {
-    SDL_DestroyWindow(window);
-    window = nullptr;
-  }
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  window.Close();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -649,24 +612,10 @@ std::unique_ptr<RenderSystem> RenderSystem::Create(const RenderConfig& config) {
   }
   gCurrent = rs.get();
   int w = 0, h = 0;
-  SDL_GL_GetDrawableSize(rs->impl->window, &w, &h);
-  SDL_DisplayMode mode{};
-  int display = SDL_GetWindowDisplayIndex(rs->impl->window);
-  int refresh = SDL_GetCurrentDisplayMode(std::max(0, display), &mode) == 0 ? mode.refresh_rate : 0;
-  float ddpi = 0.0f;
-  if (SDL_GetDisplayDPI(std::max(0, display), &ddpi, nullptr, nullptr) != 0) ddpi = 96.0f;
-  Screen::SetDisplayInfo(w, h, ddpi, refresh);
-  SDL_Window* window = rs->impl->window;
-  Screen::SetBackend(
-      [window](int width, int height, bool full) {
-        SDL_SetWindowFullscreen(window, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-        if (!full) SDL_SetWindowSize(window, width, height);
-      },
-      [](int sleep) {
-        if (sleep == SleepTimeout::NeverSleep) SDL_DisableScreenSaver();
-        else SDL_EnableScreenSaver();
-      });
-  if (Screen::sleepTimeout() == SleepTimeout::NeverSleep) SDL_DisableScreenSaver();
+  render_detail::GlWindow& window = rs->impl->window;
+  window.DrawableSize(w, h);
+  Screen::SetDisplayInfo(w, h, window.Dpi(), window.RefreshRate());
+  window.InstallScreenBackend();
   return rs;
 }
 
@@ -681,7 +630,7 @@ RenderSystem::~RenderSystem() {
 RenderSystem* RenderSystem::Current() { return gCurrent; }
 int RenderSystem::width() const { return impl->fbWidth; }
 int RenderSystem::height() const { return impl->fbHeight; }
-unsigned RenderSystem::windowId() const { return impl->window ? SDL_GetWindowID(impl->window) : 0; }
+unsigned RenderSystem::windowId() const { return impl->window.Id(); }
 const std::string& RenderSystem::rendererName() const { return impl->rendererName; }
 
 void RenderSystem::SubmitOverlay(const DrawList2D& list, int sortingOrder) {
@@ -691,10 +640,10 @@ void RenderSystem::SubmitOverlay(const DrawList2D& list, int sortingOrder) {
 
 void RenderSystem::Render() {
   Impl& d = *impl;
-  if (!d.context) return;
-  SDL_GL_MakeCurrent(d.window, d.context);
+  if (!d.window.IsOpen()) return;
+  d.window.MakeCurrent();
   int w = 0, h = 0;
-  SDL_GL_GetDrawableSize(d.window, &w, &h);
+  d.window.DrawableSize(w, h);
   w = std::max(1, w);
   h = std::max(1, h);
   if (w != Screen::width() || h != Screen::height()) Screen::SetDisplayInfo(w, h, Screen::dpi(), Screen::refreshRate());
@@ -722,16 +671,16 @@ void RenderSystem::Render() {
     pendingScreenshot.clear();
     SaveScreenshot(path);
   }
-  SDL_GL_SwapWindow(d.window);
+  d.window.Present();
 }
 
 bool RenderSystem::SaveScreenshot(const std::string& pngPath) {
   Impl& d = *impl;
-  if (!d.context || !d.frameReady) {
+  if (!d.window.IsOpen() || !d.frameReady) {
     Log::Error(Str("RenderSystem: no frame rendered yet; screenshot '", pngPath, "' not written"));
     return false;
   }
-  SDL_GL_MakeCurrent(d.window, d.context);
+  d.window.MakeCurrent();
   int w = d.fbWidth, h = d.fbHeight;
   std::vector<std::uint8_t> px(static_cast<size_t>(w) * h * 4);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, d.resolveFbo);

@@ -1,4 +1,4 @@
-// RenderSystem: the window, the GL 3.3 context and the frame. Added to the Engine only in
+// RenderSystem: the window, the GL 3.3 context (WebGL 2 in the browser) and the frame. Added to the Engine only in
 // windowed runs (headless runs never make one, so nothing touches GL there).
 //
 // Each frame (Render phase): shadow map of the sun around the main camera's view, then
@@ -6,7 +6,8 @@
 // opaque renderers front to back, transparent ones back to front, 3D texts; then the 2D
 // overlays submitted for this frame in ascending sortingOrder.
 //
-// SDL events are left to the input system; the window size is read back every frame.
+// The window's events are left to the input system; its size is read back every frame.
+// The window itself is the platform's (detail/GlWindow.h).
 #pragma once
 
 #include <memory>

@@ -1,22 +1,15 @@
 #include "engine/services/Application.h"
 
-#include <spawn.h>     // Required for: posix_spawnp (no shell between us and the browser)
-#include <sys/wait.h>  // Required for: waitpid
-#include <SDL.h>
 #if defined(__APPLE__)
 #include <TargetConditionals.h>
 #endif
 
 #include <cctype>
-#include <cerrno>
-#include <cstring>
-#include <thread>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
-
-extern char** environ;
+#include "engine/services/detail/Platform.h"
 
 namespace engine {
 namespace {
@@ -82,24 +75,7 @@ bool Application::OpenURL(std::string_view url) {
     Log::Info(Str("Application::OpenURL: headless run, not opening ", url));
     return false;
   }
-  std::vector<std::string> command = OpenURLCommand(url);
-  std::vector<char*> argv;
-  for (std::string& arg : command) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  int error = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
-  if (error != 0) {
-    Log::Error(Str("Application::OpenURL: cannot start ", argv[0], ": ", std::strerror(error),
-                   "; install xdg-utils to open addresses in the browser"));
-    return false;
-  }
-  // Reaped off the main thread: xdg-open may wait for the browser.
-  std::thread([pid] {
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-  }).detach();
-  return true;
+  return app_detail::StartBrowser(url);
 }
 
 int Application::targetFrameRate() { return A().targetFrameRate; }
@@ -110,13 +86,7 @@ bool Application::keepScreenAwake() { return A().keepScreenAwake; }
 void Application::SetKeepScreenAwake(bool value) {
   A().keepScreenAwake = value;
   if (Headless()) return;
-  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
-    if (value) SDL_DisableScreenSaver();
-    else SDL_EnableScreenSaver();
-  } else {
-    // Read by SDL when the renderer initialises its video.
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, value ? "0" : "1");
-  }
+  app_detail::KeepScreenAwake(value);
 }
 
 bool Application::isFocused() { return Input::applicationFocused(); }

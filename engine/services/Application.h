@@ -1,8 +1,9 @@
 // Application: the running program as the platform sees it: its name and version, focus,
-// frame pacing, keeping the screen awake, quitting, and opening web addresses.
-// Depends on: engine/core (Engine), engine/input (focus state).
+// the main loop and its pacing, keeping the screen awake, quitting, and opening web addresses.
+// Depends on: engine/core (Engine), engine/input (focus state), engine/storage (Persistence).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,13 @@ class Application {
   // does for games). Headless runs only record the choice.
   static bool keepScreenAwake();
   static void SetKeepScreenAwake(bool value);
+
+  // Runs `frame` once per frame until it answers false. On the desktop it then returns; a
+  // `paced` loop sleeps to targetFrameRate when one is set. In the browser the page's animation
+  // frames drive it at the display's rate and it never returns (the program lives as long as
+  // the page, and the caller's stack stays valid); a frame waits there until the writes of
+  // the frame before are in lasting storage (Persistence).
+  static void RunMainLoop(const std::function<bool()>& frame, bool paced);
 
   static bool isFocused();
   // Asks the running engine to stop after the current frame.

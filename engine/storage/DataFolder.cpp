@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/storage/Persistence.h"
 
 namespace engine {
 namespace {
@@ -30,6 +31,7 @@ std::filesystem::path AbsoluteEnv(const char* name) {
 }
 
 std::filesystem::path DefaultFolder() {
+  if (auto own = Persistence::PlatformFolder(); !own.empty()) return own;
   if (auto xdg = AbsoluteEnv("XDG_DATA_HOME"); !xdg.empty()) return xdg / kAppFolder;
   if (auto home = AbsoluteEnv("HOME"); !home.empty()) return home / ".local" / "share" / kAppFolder;
   return {};

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/storage/Persistence.h"
 
 namespace engine {
 namespace {
@@ -270,7 +271,10 @@ struct SettingsStore::Impl {
     {
       StatementUse use{statement};
       rc = Step(statement, key, bind);
-      if (rc == SQLITE_DONE) return;
+      if (rc == SQLITE_DONE) {
+        Persistence::NoteWrite();
+        return;
+      }
       Log::Error(Str("Settings: cannot ", what, " '", key, "' in '", file.string(), "' (", Error(),
                      "); the old value stays. Check free space and that the data folder is writable."));
     }

@@ -8,10 +8,9 @@
 #include "game/world/WorldManager.h"
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <iostream>
-#include <thread>
+#include <memory>
 #include <vector>
 
 #include "engine/audio/AudioSystem.h"
@@ -156,31 +155,32 @@ int RunGame(const GameOptions& options) {
   const bool untilQuit = options.frames == 0;
   const int frames = options.frames;
   engine::Ref<Autopilot> pilot = options.autoplay ? Autopilot::Install() : nullptr;
-  int ran = 0;
-  RunStats stats;
-  while (!engine.QuitRequested() && QuitSignals::Received() == 0 && (untilQuit || ran < frames)) {
-    if (untilQuit && !renderer && pilot.alive() && pilot->IsFinished()) {
-      Log::Info("bikeparkour: the autoplay has ridden the last stage");
-      break;
-    }
-    if (renderer && !options.screenshot.empty() && ran == frames - 1) renderer->RequestScreenshot(options.screenshot);
-    auto frameStart = std::chrono::steady_clock::now();
-    if (options.stats) stats.BeginFrame();
-    engine.Frame();
-    if (options.stats) stats.EndFrame(renderer);
-    ++ran;
-    // A window paces itself to the target frame rate when one is set (vsync otherwise).
-    if (renderer && Application::targetFrameRate() > 0) {
-      auto budget = std::chrono::duration<double>(1.0 / Application::targetFrameRate());
-      std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(budget));
-    }
-  }
+  // The frame holds copies of what it reads and shares the counters: in the browser the loop
+  // never returns here, and this function's stack is reused while the game runs.
+  auto ran = std::make_shared<int>(0);
+  auto stats = std::make_shared<RunStats>();
+  Application::RunMainLoop(
+      [e = &engine, renderer, untilQuit, frames, ran, stats, pilot, measure = options.stats,
+       screenshot = options.screenshot] {
+        if (e->QuitRequested() || QuitSignals::Received() != 0 || (!untilQuit && *ran >= frames)) return false;
+        if (untilQuit && !renderer && pilot.alive() && pilot->IsFinished()) {
+          Log::Info("bikeparkour: the autoplay has ridden the last stage");
+          return false;
+        }
+        if (renderer && !screenshot.empty() && *ran == frames - 1) renderer->RequestScreenshot(screenshot);
+        if (measure) stats->BeginFrame();
+        e->Frame();
+        if (measure) stats->EndFrame(renderer);
+        ++*ran;
+        return true;
+      },
+      renderer != nullptr);
   if (int signal = QuitSignals::Received())
     Log::Info(Str("bikeparkour: ", signal == SIGINT ? "SIGINT" : "SIGTERM", " received; stopping cleanly"));
   engine.SendApplicationQuit();
-  Log::Info(Str("bikeparkour: ran ", ran, " frames"));
+  Log::Info(Str("bikeparkour: ran ", *ran, " frames"));
   if (!options.screenshot.empty()) Log::Info(Str("bikeparkour: screenshot written to ", options.screenshot));
-  if (options.stats) stats.Print(std::cout);
+  if (options.stats) stats->Print(std::cout);
   return 0;
 }
 

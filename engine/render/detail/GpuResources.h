@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include <epoxy/gl.h>
+#include "engine/render/detail/Gl.h"
 
 namespace engine {
 class Mesh;

@@ -1,4 +1,5 @@
 #include "engine/render/detail/Programs.h"
+#include "engine/render/detail/GlWindow.h"
 
 #include "engine/core/Log.h"
 
@@ -18,11 +19,9 @@ extern const char* const kOverlayFrag;
 
 namespace {
 
-const char* kVersionLine = "#version 330 core\n";
-
 GLuint CompileStage(GLenum type, const char* body, const char* what) {
   GLuint s = glCreateShader(type);
-  const char* parts[2] = {kVersionLine, body};
+  const char* parts[2] = {GlWindow::ShaderVersionLine(), body};
   glShaderSource(s, 2, parts, nullptr);
   glCompileShader(s);
   GLint ok = 0;

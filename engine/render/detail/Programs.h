@@ -3,7 +3,7 @@
 // GLSL 3.30 and GLSL ES 3.00, so only the version line differs between GL and GLES.
 #pragma once
 
-#include <epoxy/gl.h>
+#include "engine/render/detail/Gl.h"
 
 namespace engine::render_detail {
 

@@ -1,4 +1,5 @@
-// WebRequest: asynchronous HTTP(S) GET and POST. The transfer runs on a worker thread; the
+// WebRequest: asynchronous HTTP(S) GET and POST. The transfer runs on a worker thread (the
+// browser's own fetch in the browser, detail in WebTransport.h); the
 // answer is handed to `done` on the main thread during a later frame of the running engine,
 // and never once that engine is gone (pending answers are dropped with it). Certificates are
 // checked, redirects are limited, bodies are capped; a failure fills `error`.
@@ -12,7 +13,9 @@
 namespace engine {
 
 struct WebResponse {
-  // The HTTP status, 0 when no answer came (no connection, timeout, refused address).
+  // The HTTP status, 0 when no answer came (no connection, timeout, refused address). In the
+  // browser also 0, with no error, when another site answered but lets the page read neither
+  // status nor body.
   int status = 0;
   std::string body;
   // Empty on a completed exchange, whatever its status.
