@@ -18,17 +18,17 @@ constexpr dtStatus kAbsent = DT_FAILURE | DT_INVALID_PARAM;
 }
 
 // --- Recast: the bake.
-bool rcCreateHeightfield(rcContext*, rcHeightfield&, int, int, const float*, const float*, float, float) {
+rcHeightfield* rcAllocHeightfield() {
   static bool said = false;
-  if (!said) engine::Log::Warning("Navigation: this build has no navigation library; bots find no paths");
+  if (!said) engine::Log::Warning("Navigation: this build has no navigation library, so no mesh is baked; bots find no paths");
   said = true;
-  return false;
+  return nullptr;
 }
+bool rcCreateHeightfield(rcContext*, rcHeightfield&, int, int, const float*, const float*, float, float) { return false; }
 void rcCalcBounds(const float*, int, float* bmin, float* bmax) {
   for (int i = 0; i < 3; ++i) bmin[i] = bmax[i] = 0.0f;
 }
 void rcCalcGridSize(const float*, const float*, float, int* w, int* h) { *w = *h = 0; }
-rcHeightfield* rcAllocHeightfield() { return nullptr; }
 rcCompactHeightfield* rcAllocCompactHeightfield() { return nullptr; }
 rcContourSet* rcAllocContourSet() { return nullptr; }
 rcPolyMesh* rcAllocPolyMesh() { return nullptr; }
