@@ -8,6 +8,8 @@
 #include <thread>
 #include <unordered_map>
 
+#include "engine/core/Log.h"
+
 namespace engine::web_detail {
 namespace {
 
