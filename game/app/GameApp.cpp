@@ -124,6 +124,7 @@ std::unique_ptr<engine::Engine> StartGame(const GameOptions& options, int& exitC
     return nullptr;
   }
   if (options.autoplay) game::Autopilot::Install();
+  if (!options.checkAddress.empty()) API::Connectivity::NoInternetGUI::SetCheckAddress(options.checkAddress);
   if (options.bots >= 0) {
     // The whole crowd joins at the start and keeps its number.
     if (auto* bots = ParkourBotManager::instance()) bots->startBotNum = bots->maxBot = options.bots;

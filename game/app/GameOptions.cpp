@@ -1,5 +1,7 @@
 #include "game/app/GameOptions.h"
 
+#include "engine/core/NumberText.h"
+
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <cmath>
@@ -41,10 +43,9 @@ CLI::Validator FiniteRange(double min, double max) {
   const std::string range = CLI::detail::to_string(min) + " to " + CLI::detail::to_string(max);
   return CLI::Validator(
       [min, max, range](std::string& text) -> std::string {
-        double value = 0;
-        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value) ||
-            !(value >= min && value <= max))
+        std::optional<double> parsed = engine::ParseDouble(text);
+        const double value = parsed.value_or(0.0);
+        if (!parsed || !std::isfinite(value) || !(value >= min && value <= max))
           return "expected a number from " + range + ", got '" + text + "'";
         return {};
       },
@@ -79,6 +80,7 @@ ParseResult ParseGameOptions(int argc, const char* const* argv) {
   auto* windowOption = app.add_option("--window", window, "Window size as WIDTHxHEIGHT (default 720x1280)");
   app.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame (see --frames) and exit");
   app.add_flag("--autoplay", o.autoplay, "Let the autopilot ride");
+  app.add_option("--check-address", o.checkAddress, "Address the connectivity check asks (http or https)");
   app.add_flag("--stats", o.stats, "Print frame times, CPU, draw calls, memory and start-up times at exit");
   auto* botsOption = app.add_option("--bots", o.bots, "Number of bots that race (default: the game's own)")->check(kDecimal);
 

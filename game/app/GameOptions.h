@@ -22,6 +22,8 @@ struct GameOptions {
   int windowHeight = 1280;
   std::string screenshot;
   bool autoplay = false;
+  // Address the connectivity check asks (empty: the game's public page).
+  std::string checkAddress;
   // Print the run's performance figures at exit (see RunStats.h).
   bool stats = false;
   // Bots that race; -1: the first scene's own numbers.
