@@ -1,6 +1,13 @@
 #include <AL/al.h>
 #include <AL/alc.h>
+#if __has_include(<AL/alext.h>)
 #include <AL/alext.h>  // Required for: ALC_OUTPUT_LIMITER_SOFT
+#endif
+// The browser's OpenAL ships no extension header; the device is asked for the extension
+// before its attribute is used, so the extension's own value serves there.
+#ifndef ALC_OUTPUT_LIMITER_SOFT
+#define ALC_OUTPUT_LIMITER_SOFT 0x199A
+#endif
 
 #include <algorithm>
 #include <unordered_map>
