@@ -75,7 +75,7 @@ std::unique_ptr<engine::Engine> StartGame(const GameOptions& options, int& exitC
     return filter ? std::shared_ptr<const Mesh>(filter->sharedMesh()) : nullptr;
   });
   // Sound mixes last in the frame; headless (and without a device) it keeps state silently.
-  engine->AddSystem(std::make_unique<AudioSystem>(AudioSystemConfig{options.headless}), 1000);
+  engine->AddSystem(std::make_unique<AudioSystem>(AudioSystemConfig{options.headless && !options.soundDevice}), 1000);
   Log::Info(Str("bikeparkour ", GameVersion(), ": data folder ", DataFolder::Get().string(),
                 options.headless ? ", headless" : ""));
   RenderSystem* renderer = nullptr;

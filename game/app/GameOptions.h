@@ -28,6 +28,9 @@ struct GameOptions {
   bool stats = false;
   // Bots that race; -1: the first scene's own numbers.
   int bots = -1;
+  // Not on the command line: a headless run that still sends its sound to the device, for
+  // tests that render the game's mix to a file.
+  bool soundDevice = false;
 };
 
 struct ParseResult {

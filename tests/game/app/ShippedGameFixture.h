@@ -10,14 +10,20 @@
 #include <memory>
 #include <string>
 
+#include "api/connectivity/NoInternetGUI.h"
 #include "engine/core/Core.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/math/Rect.h"
+#include "engine/services/ads/LocalAdNetwork.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "game/app/Autopilot.h"
 #include "game/app/GameApp.h"
 #include "game/appstart/AppManagerB.h"
+#include "game/data/DataManagerB.h"
+#include "game/gameplay/GameplayManagerB.h"
+#include "game/world/WorldManager.h"
 #include "orvextension/gui/BaseGUI.h"
 #include "orvextension/gui/GUIController.h"
 #include "tests/game/data/DataTestSupport.h"
@@ -28,13 +34,18 @@ class ShippedGame : public game_data_test::DataFixture {
  protected:
   void SetUp() override {
     DataFixture::SetUp();
+    if (HasFatalFailure() || IsSkipped()) return;
     engine::Input::Reset();
+    int exitCode = 0;
+    eng = StartGame(Options(), exitCode);
+    ASSERT_NE(eng, nullptr) << "the game did not start (exit code " << exitCode << ")";
+  }
+  // The run's options; fixtures that need a window or a sound device change them.
+  virtual GameOptions Options() const {
     GameOptions options;
     options.headless = true;
     options.seed = 7;
-    int exitCode = 0;
-    eng = StartGame(options, exitCode);
-    ASSERT_NE(eng, nullptr) << "the game did not start (exit code " << exitCode << ")";
+    return options;
   }
   void TearDown() override {
     eng.reset();
@@ -115,6 +126,26 @@ class ShippedGame : public game_data_test::DataFixture {
   bool RunStartUp(int maxFrames = 2400) {
     return RunUntil([] { return (AppManagerB::Ins() && AppManagerB::Ins()->IsLoaded) || IsOpen("NameGUI"); },
                     maxFrames);
+  }
+
+  // With a name (no name screen; stored as the name screen stores it) and the autopilot
+  // answering what holds play up,
+  // runs until the rider rides with the play screen up and no ad over it; the connectivity
+  // check is off. False when that takes more than `maxFrames`.
+  bool RunIntoTheRace(int maxFrames = 60 * 60) {
+    DataManagerB::SetUserName("TestRider");
+    for (auto* check : engine::GameObject::FindObjectsOfType<API::Connectivity::NoInternetGUI>(true))
+      check->SetEnabled(false);
+    Autopilot::Install();
+    return RunUntil(
+        [] {
+          auto* world = WorldManager::Ins();
+          auto* gameplay = GameplayManagerB::Ins();
+          Biker* rider = gameplay ? gameplay->player.get() : nullptr;
+          return world && world->IsInitilized() && rider && rider->IsActivated && rider->IsAlive && IsOpen("PlayGUIB") &&
+                 !engine::LocalAdNetwork::Ensure()->Showing();
+        },
+        maxFrames);
   }
 
   std::unique_ptr<engine::Engine> eng;

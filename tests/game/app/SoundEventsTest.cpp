@@ -1,5 +1,5 @@
 // Every sound event of the shipped game, played from the shipped first scene, rider and world
-// objects: the event happens (a tap, a landing, a contact, a fall) and a sound source with the
+// objects, the game started as a run starts it: the event happens (a tap, a landing, a contact, a fall) and a sound source with the
 // event's clip plays through the mixer group the sound belongs in. Also: every clip the
 // sound tool generates is placed on something the game ships.
 #include <gtest/gtest.h>
@@ -21,7 +21,10 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Resources.h"
+#include "game/data/DataManagerB.h"
+#include "orvextension/audio/AudioManager.h"
 #include "orvextension/audio/OrvAudioSettings.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -35,8 +38,7 @@
 #include "game/screens/ClearStageGUIB.h"
 #include "game/screens/PlayGUIB.h"
 #include "game/world/CheckPointB.h"
-#include "tests/game/app/FirstSceneSupport.h"
-#include "tests/game/data/DataTestSupport.h"
+#include "tests/game/app/ShippedGameFixture.h"
 
 namespace game {
 namespace {
@@ -47,21 +49,35 @@ using engine::Vector3;
 // (clip resource path, mixer group) of a source heard playing.
 using Heard = std::set<std::pair<std::string, std::string>>;
 
-class ShippedSounds : public game_data_test::DataFixture {
+class ShippedSounds : public test::ShippedGame {
  protected:
   void SetUp() override {
-    DataFixture::SetUp();
-    if (!engine::Resources::Load<engine::AudioClip>("Sounds/ui_click")) GTEST_SKIP() << "generated sounds not built";
     const char* wav = std::getenv("BP_SOUND_WAV");
     const bool rendering = wav && *wav;
     const bool renderTest = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) == "RenderedToAWaveFile";
     if (rendering != renderTest)
-      GTEST_SKIP() << (renderTest ? "set BP_SOUND_WAV to the wave file to write" : "rendering to a file: see RenderedToAWaveFile");
+      GTEST_SKIP() << (renderTest ? "set BP_SOUND_WAV to the wave file to write"
+                                  : "rendering to a file: see RenderedToAWaveFile");
     if (rendering) RenderTo(wav);
-    eng = test::MakeFirstSceneEngine(false, !wavePath.empty());
+    ShippedGame::SetUp();
+    if (HasFatalFailure()) return;
+    if (!engine::Resources::Load<engine::AudioClip>("Sounds/ui_click")) GTEST_SKIP() << "generated sounds not built";
     started = std::chrono::steady_clock::now();
-    ASSERT_TRUE(test::PlayIntoTheRace(*eng)) << "the game did not reach play";
-    playStart = Now();
+    if (rendering) {
+      // The moment the music starts is where the wave file's sound begins; from there on each
+      // frame takes its 1/60 s of real time.
+      DataManagerB::SetUserName("TestRider");
+      ASSERT_TRUE(RunUntil(
+          [] {
+            auto* audio = OrvExtension::Audio::AudioManager::Ins();
+            return audio && audio->bgAudioItem() && audio->bgAudioItem()->IsPlaying();
+          },
+          60 * 60))
+          << "no music within a minute";
+      musicStart = Now();
+      eng->AddSystem(std::make_unique<Pacer>(), 2000);
+    }
+    ASSERT_TRUE(RunIntoTheRace()) << "the game did not reach play";
     rider = GameplayManagerB::Ins()->player.get();
     // From here on the test is the player.
     engine::Destroy(Autopilot::Install()->gameObject());
@@ -69,32 +85,38 @@ class ShippedSounds : public game_data_test::DataFixture {
   }
   void TearDown() override {
     engine::Input::ClearSimulatedAxis("Vertical");
-    eng.reset();
+    ShippedGame::TearDown();
     engine::Time::SetTimeScale(1);
-    DataFixture::TearDown();
   }
+  // Rendering sends the sound to the device (the wave output) and keeps each frame to its
+  // 1/60 s of real time, since the wave output mixes in real time.
+  GameOptions Options() const override {
+    GameOptions options = ShippedGame::Options();
+    options.soundDevice = !wavePath.empty();
+    return options;
+  }
+  struct Pacer : engine::EngineSystem {
+    std::chrono::steady_clock::time_point next = std::chrono::steady_clock::now();
+    void EndFrame() override {
+      next += std::chrono::microseconds(16667);
+      std::this_thread::sleep_until(next);
+    }
+  };
 
-  // OpenAL Soft's wave-file output instead of the null backend; frames then keep to real time.
+  // OpenAL Soft's wave-file output instead of a sound device.
   void RenderTo(const std::string& path) {
     wavePath = path;
-    const auto conf = folder / "alsoft.conf";
+    const std::string conf = path + ".alsoft.conf";
     std::ofstream(conf) << "[general]\ndrivers=wave\n[wave]\nfile=" << path << "\n";
     ::setenv("ALSOFT_CONF", conf.c_str(), 1);
   }
-  void Frame() {
-    eng->Frame();
-    if (wavePath.empty()) return;
-    next += std::chrono::microseconds(16667);
-    std::this_thread::sleep_until(next);
-  }
   double Now() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); }
 
-  // Runs `frames` frames and answers every clip heard playing in them, with its group.
-  Heard Listen(int frames) {
+  // Runs `seconds` of frames and answers every clip heard playing in them, with its group.
+  Heard Listen(double seconds) {
     Heard heard;
-    next = std::chrono::steady_clock::now();
-    for (int i = 0; i < frames; ++i) {
-      Frame();
+    for (const double until = engine::Time::unscaledTime() + seconds; engine::Time::unscaledTime() < until;) {
+      eng->Frame();
       for (auto* s : GameObject::FindObjectsOfType<engine::AudioSource>())
         if (s->isPlaying() && s->clip())
           heard.emplace(s->clip()->resourcePath(), s->outputAudioMixerGroup() ? s->outputAudioMixerGroup()->name() : "");
@@ -116,7 +138,7 @@ class ShippedSounds : public game_data_test::DataFixture {
   struct Event {
     const char* what;
     std::function<void()> happen;
-    int frames;
+    double seconds;
     std::vector<std::pair<std::string, std::string>> expected;
     std::vector<std::pair<std::string, std::string>> silent = {};  // must not play meanwhile
   };
@@ -126,7 +148,7 @@ class ShippedSounds : public game_data_test::DataFixture {
     return {
         {"a tap on a menu button",
          [this] {
-           auto* play = dynamic_cast<PlayGUIB*>(test::OpenScreen("PlayGUIB"));
+           auto* play = dynamic_cast<PlayGUIB*>(Screen("PlayGUIB"));
            ASSERT_NE(play, nullptr);
            engine::Rect r = play->toggleAlphaButton->GetComponent<engine::RectTransform>()->WorldRect();
            // The loading screen fades out over play for a moment: the finger waits for it.
@@ -136,13 +158,13 @@ class ShippedSounds : public game_data_test::DataFixture {
            eng->RunFrames(1);
            engine::Input::SimulateTouchEnded(1);
          },
-         30, {{"Sounds/ui_click", "Sfx"}}},
+         0.5, {{"Sounds/ui_click", "Sfx"}}},
         {"riding fast",
          [this] {
            Place(rider->transform()->position());
            engine::Input::SimulateAxis("Vertical", 1);
          },
-         120, {{"Sounds/pedal_loop", "Sfx"}}},
+         2.0, {{"Sounds/pedal_loop", "Sfx"}}},
         {"riding into a coin",
          [this, up] {
            engine::Input::ClearSimulatedAxis("Vertical");
@@ -150,28 +172,28 @@ class ShippedSounds : public game_data_test::DataFixture {
            ASSERT_NE(coin, nullptr);
            Place(coin->transform()->position() - up);
          },
-         40, {{"Sounds/coin", "Sfx"}}, {{"Sounds/pedal_loop", "Sfx"}}},
+         0.7, {{"Sounds/coin", "Sfx"}}, {{"Sounds/pedal_loop", "Sfx"}}},
         {"standing on glass",
          [this, up] {
            GlassB* glass = First<GlassB>();
            ASSERT_NE(glass, nullptr);
            Place(glass->transform()->position() + up * 0.6f);
          },
-         90, {{"Sounds/glass_break", "Sfx"}}},
+         1.5, {{"Sounds/glass_break", "Sfx"}}},
         {"landing on a spring",
          [this, up] {
            SpringB* spring = First<SpringB>([](SpringB* s) { return dynamic_cast<SpringBombB*>(s) == nullptr; });
            ASSERT_NE(spring, nullptr);
            Place(spring->transform()->position() + up * 1.2f);
          },
-         50, {{"Sounds/spring", "Sfx"}, {"Sounds/super_jump", "Sfx"}}},
+         0.85, {{"Sounds/spring", "Sfx"}, {"Sounds/super_jump", "Sfx"}}},
         {"landing on a spring bomb",
          [this, up] {
            SpringBombB* bomb = First<SpringBombB>();
            ASSERT_NE(bomb, nullptr);
            Place(bomb->transform()->position() + up * 1.4f);
          },
-         70, {{"Sounds/spring_bomb", "Sfx"}, {"Sounds/super_jump", "Sfx"}}},
+         1.2, {{"Sounds/spring_bomb", "Sfx"}, {"Sounds/super_jump", "Sfx"}}},
         {"a hard landing",
          [this, up] {
            // From 6.4 m the rider lands at about -19 m/s: a hard landing (-18 or faster), and
@@ -180,24 +202,24 @@ class ShippedSounds : public game_data_test::DataFixture {
            ASSERT_NE(cp, nullptr);
            Place(cp->StartPoint->position() + up * 6.4f);
          },
-         90, {{"Sounds/hard_land", "Sfx"}}},
+         1.5, {{"Sounds/hard_land", "Sfx"}}},
         {"reaching a locked checkpoint",
          [this] {
            CheckPointB* cp = First<CheckPointB>([](CheckPointB* c) { return c->StageData && !c->StageData->IsUnlocked(); });
            ASSERT_NE(cp, nullptr);
            Place(cp->transform()->position());
          },
-         80, {{"Sounds/checkpoint", "Sfx"}}},
+         1.3, {{"Sounds/checkpoint", "Sfx"}}},
         {"riding into a trap",
          [this] {
            // The stage clear screen may have opened over play; the player moves on.
-           if (test::OpenScreen("ClearStageGUIB")) OrvExtension::GUI::GUIController::Ins()->Close<ClearStageGUIB>();
+           if (IsOpen("ClearStageGUIB")) OrvExtension::GUI::GUIController::Ins()->Close<ClearStageGUIB>();
            eng->RunFrames(30);
            TrapB* trap = First<TrapB>();
            ASSERT_NE(trap, nullptr);
            Place(trap->transform()->position());
          },
-         90, {{"Sounds/death", "Sfx"}}},
+         1.5, {{"Sounds/death", "Sfx"}}},
     };
   }
   // Makes each event happen and checks what was heard; answers each event's time window.
@@ -208,7 +230,7 @@ class ShippedSounds : public game_data_test::DataFixture {
       e.happen();
       if (HasFatalFailure()) return windows;
       const double from = Now();
-      Heard heard = Listen(e.frames);
+      Heard heard = Listen(e.seconds);
       windows.emplace_back(from, Now());
       std::string all;
       for (const auto& [clip, group] : heard) all += " " + clip + "@" + group;
@@ -219,16 +241,15 @@ class ShippedSounds : public game_data_test::DataFixture {
     return windows;
   }
 
-  std::unique_ptr<engine::Engine> eng;
   Biker* rider = nullptr;
   std::string wavePath;
-  std::chrono::steady_clock::time_point started, next;
-  double playStart = 0;  // the music starts with play
+  std::chrono::steady_clock::time_point started;
+  double musicStart = 0;
 };
 
 TEST_F(ShippedSounds, EverySoundEventPlaysItsClipThroughItsGroup) {
   // The music started with the end of loading and goes on.
-  EXPECT_TRUE(Listen(1).count({"Sounds/music_loop", "BgMusic"}));
+  EXPECT_TRUE(Listen(0.02).count({"Sounds/music_loop", "BgMusic"}));
   PlayEvents();
 }
 
@@ -258,16 +279,17 @@ TEST_F(ShippedSounds, RenderedToAWaveFile) {
   using OrvExtension::Audio::AudioMixerGroupType;
   using OrvExtension::Audio::OrvAudioSettings;
   double musicFrom = Now();
-  Listen(60);
+  Listen(1.0);
   const std::pair<double, double> music{musicFrom, Now()};
   // Effects alone from here on: the music group switched off.
   OrvAudioSettings::SetOn(AudioMixerGroupType::BgMusic, false);
-  Listen(10);
+  Listen(0.2);
   double quietFrom = Now();
-  Listen(30);
+  Listen(0.5);
   const std::pair<double, double> quiet{quietFrom, Now()};
   auto windows = PlayEvents();
   eng.reset();  // closing the device finishes the file
+  std::remove((wavePath + ".alsoft.conf").c_str());
 
   std::ifstream in(wavePath, std::ios::binary);
   ASSERT_TRUE(in) << "no file at " << wavePath;
@@ -275,10 +297,10 @@ TEST_F(ShippedSounds, RenderedToAWaveFile) {
   auto mix = engine::AudioClip::LoadFromMemory(bytes, "mix");
   ASSERT_NE(mix, nullptr);
   // The file's clock starts when the device starts mixing, a moment after it opened: the
-  // music's first sound, which came with the start of play, sets it against ours.
+  // music's first sound sets it against ours.
   double onset = 0;
   while (onset < mix->length() && Measure(*mix, onset, onset + 0.01).peak < -40) onset += 0.01;
-  const double shift = onset - playStart;
+  const double shift = onset - musicStart;
   std::printf("rendered %.1f s, %d Hz, %d channels; music from %.2f s of the file\n", mix->length(), mix->frequency(),
               mix->channels(), onset);
   auto at = [&](std::pair<double, double> w, double tail = 0) { return Measure(*mix, w.first + shift, w.second + shift + tail); };
