@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/render/Screen.h"
 #include "engine/services/ads/LocalAdNetwork.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -12,6 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/SpriteFactory.h"
 #include "engine/ui/Text.h"
+#include "orvextension/gui/AutoMatchCanvas.h"
 
 namespace API::Ads {
 
@@ -20,7 +22,6 @@ ENGINE_REGISTER_COMPONENT(LocalAdOverlay)
 using namespace engine;
 
 namespace {
-constexpr float kBannerHeight = 110;  // canvas units of the 720 x 1280 reference
 
 RectTransform* Node(const char* name, Transform* parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 pos, Vector2 size,
                     Vector2 pivot = {0.5f, 0.5f}) {
@@ -78,7 +79,11 @@ void LocalAdOverlay::Start() {
 void LocalAdOverlay::Build() {
   GameObject* root = gameObject();
   if (!root->GetComponent<RectTransform>()) root->AddComponent<RectTransform>();
-  root->AddComponent<CanvasScaler>();
+  // Scaled as the game's screens are, so the banner's strip is the one their layouts keep free.
+  auto* scaler = root->AddComponent<CanvasScaler>();
+  scaler->matchWidthOrHeight = OrvExtension::GUI::AutoMatchCanvas::MatchFor(
+      static_cast<float>(Screen::width()), static_cast<float>(Screen::height()), scaler->referenceResolution.x,
+      scaler->referenceResolution.y);
   auto* canvas = root->AddComponent<Canvas>();
   canvas->sortingOrder = kSortingOrder;
   Transform* c = root->transform();
@@ -180,6 +185,7 @@ void LocalAdOverlay::Refresh() {
 bool LocalAdOverlay::FullscreenShown() const { return fullscreen.alive() && fullscreen->activeInHierarchy(); }
 bool LocalAdOverlay::CloseButtonShown() const { return closeButton.alive() && closeButton->activeInHierarchy(); }
 bool LocalAdOverlay::BannerShown() const { return banner.alive() && banner->activeInHierarchy(); }
+engine::Rect LocalAdOverlay::BannerRect() const { return bannerRect.alive() ? bannerRect->WorldRect() : engine::Rect(); }
 const std::string& LocalAdOverlay::CountdownText() const {
   static const std::string none;
   return countdown.alive() ? countdown->text() : none;

@@ -10,6 +10,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Reflect.h"
+#include "engine/math/Rect.h"
 
 namespace engine {
 class GameObject;
@@ -26,6 +27,9 @@ class LocalAdOverlay : public engine::Component {
   ENGINE_COMPONENT(LocalAdOverlay)
 
   static constexpr int kSortingOrder = 30000;  // above every screen and popup
+  // The banner strip's height in canvas units of the 720 x 1280 reference: screen layouts
+  // keep their controls above it.
+  static constexpr float kBannerHeight = 110;
 
   // The running engine's overlay, created (kept across scene loads) when missing. Null when
   // the service is not the local network.
@@ -39,6 +43,8 @@ class LocalAdOverlay : public engine::Component {
   bool FullscreenShown() const;
   bool CloseButtonShown() const;
   bool BannerShown() const;
+  // The banner's strip on the screen (pixels, bottom-left origin), shown or not.
+  engine::Rect BannerRect() const;
   const std::string& CountdownText() const;
 
  private:

@@ -1,5 +1,5 @@
 // NoInternetGUI: keeps checking whether the internet can be reached and shows `popup` while it
-// cannot. A check is a secure GET of a public page; only a failed connection (no answer at all)
+// cannot (in the shipped template a small notice that takes no touches, so play goes on). A check is a secure GET of a public page; only a failed connection (no answer at all)
 // counts as offline, so a server answering with an error status still proves connectivity.
 // Checks start once 5.5 s of game time have passed and follow one another about once per
 // `timeDelay` seconds of game time, one request at a time; a pause (time scale 0) holds them.

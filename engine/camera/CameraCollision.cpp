@@ -19,6 +19,7 @@ const CameraCastFunction& CameraCollision::castFunction() { return CastSlot(); }
 
 void CameraCollision::Reflect(FieldVisitor& v) {
   v("collideAgainst", layerMask);
+  v("collideAgainstTriggers", triggerMask);
   v("ignoreTag", tagToIgnore);
   v("cameraRadius", radius);
   v("minimumDistance", minDistance);
@@ -39,7 +40,7 @@ Vector3 CameraCollision::Resolve(const Vector3& origin, const Vector3& desired, 
   float clear = full;
   const CameraCastFunction& cast = CastSlot();
   if (cast) {
-    CameraCastQuery query{origin, direction, full, radius, layerMask, tagToIgnore};
+    CameraCastQuery query{origin, direction, full, radius, layerMask, tagToIgnore, triggerMask};
     float hit = 0.0f;
     if (cast(query, hit) && hit < full) {
       obstructed = true;

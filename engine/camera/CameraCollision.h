@@ -1,6 +1,7 @@
 // CameraCollision: an extension of the VirtualCamera on the same object. It sweeps a sphere
 // of the camera's radius from the tracked point to where the body put the camera, and
-// pulls the camera in front of the first obstacle; when the way clears it eases back out.
+// pulls the camera in front of the first obstacle (a solid collider, or a trigger on one of
+// the trigger layers); when the way clears it eases back out.
 // Disabling the component (SetEnabled) turns avoidance off; the camera then sits where the
 // body puts it.
 //
@@ -25,6 +26,7 @@ struct CameraCastQuery {
   float radius = 0.0f;
   int layerMask = ~0;
   std::string_view ignoreTag;  // colliders on objects with this tag are passed through
+  int triggerMask = 0;         // triggers on these layers block too (others never do)
 };
 
 // Answers whether the sphere hits something within maxDistance, and how far its centre
@@ -39,6 +41,10 @@ class CameraCollision : public Component {
   // Layers that block the camera (bits); by default every layer but "Ignore Raycast".
   int collideAgainst() const { return layerMask; }
   void SetCollideAgainst(int mask) { layerMask = mask; }
+  // Layers whose trigger volumes block the camera like solid colliders (bits; none by
+  // default): volumes drawn as models the camera must not enter, such as pickups.
+  int collideAgainstTriggers() const { return triggerMask; }
+  void SetCollideAgainstTriggers(int mask) { triggerMask = mask; }
   const std::string& ignoreTag() const { return tagToIgnore; }
   void SetIgnoreTag(std::string tag) { tagToIgnore = std::move(tag); }
   float cameraRadius() const { return radius; }
@@ -70,6 +76,7 @@ class CameraCollision : public Component {
 
  private:
   int layerMask = ~(1 << 2);
+  int triggerMask = 0;
   std::string tagToIgnore = "Player";
   float radius = 0.2f;
   float minDistance = 0.1f;

@@ -11,6 +11,7 @@
 #include "game/gameplay/GameplayManagerB.h"
 #include "game/screens/PlayGUIB.h"
 #include "game/screens/ScreenHooksB.h"
+#include "game/screens/UnlockTexts.h"
 #include "orvextension/GameExtensions.h"
 #include "orvextension/gui/GUIController.h"
 
@@ -121,7 +122,7 @@ void ClearStageGUIB::SetUpBike(const std::shared_ptr<BikeData>& bike) {
   if (!bike) return;
   ShowAvatar(bikeImage.get(), bike->Avatar);
   const int stagesLeft = (bike->TotalUnlockProgress - bike->UnlockProgress()) * 2 - 1;
-  if (engine::Text* text = bikeLockText.get()) text->SetText("UNLOCK AFTER " + std::to_string(stagesLeft) + " STAGE");
+  if (engine::Text* text = bikeLockText.get()) text->SetText("UNLOCK AFTER " + StageCountText(stagesLeft));
 }
 
 void ClearStageGUIB::Next() {
@@ -147,7 +148,17 @@ void ClearStageGUIB::GetSkin() {
   });
 }
 
+void ClearStageGUIB::Update() {
+  engine::Canvas* canvas = MainCanvas();
+  if (!canvas) return;
+  bool rating = false;
+  for (const auto& [name, screen] : OrvExtension::GUI::GUIController::Ins()->InstantiatedGUIs())
+    if (name == "RateGUI" && screen.alive()) rating = screen->gameObject()->activeInHierarchy();
+  if (canvas->enabled() == rating) canvas->SetEnabled(!rating);
+}
+
 void ClearStageGUIB::Close() {
+  if (engine::Canvas* canvas = MainCanvas()) canvas->SetEnabled(true);
   // Closing every screen at once must not bring the play screen up behind another.
   const bool wasOpen = gameObject()->activeSelf();
   BasePauseGUI::Close();

@@ -46,6 +46,9 @@ class ClearStageGUIB : public OrvExtension::GUI::BasePauseGUI {
 
   void Open() override;
   void Close() override;
+  // One screen at a time: while the rating screen asked for at opening is up, this one
+  // waits under it, neither drawn nor touched.
+  void Update() override;
   // With the first bike still locked, or null when every bike is unlocked.
   void SetUpBike(const std::shared_ptr<BikeData>& bike);
 

@@ -1,5 +1,6 @@
 #include "game/screens/HudReadouts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <utility>
@@ -12,6 +13,8 @@
 #include "game/gameplay/GameplayManagerB.h"
 #include "game/rider/Biker.h"
 #include "game/world/CheckPointB.h"
+#include "game/world/StageManagerB.h"
+#include "game/world/WorldManager.h"
 
 namespace game {
 
@@ -108,10 +111,17 @@ std::string PlayerHeightDisplayB::Format(float metres) {
   return std::to_string(whole) + "m";
 }
 
+float PlayerHeightDisplayB::HeightOverGround(float y) {
+  // While a world loads there is no course: the last ground stays.
+  if (WorldManager* world = WorldManager::Ins())
+    if (StageManagerB* stages = world->StageManager()) ground = stages->GroundLevel();
+  return std::isfinite(y) ? std::max(y - ground, 0.0f) : 0.0f;
+}
+
 void PlayerHeightDisplayB::UpdateHeight(float value) {
   engine::Text* text = heightText.get();
   if (!text) return;
-  std::string shown = Format(value);
+  std::string shown = Format(HeightOverGround(value));
   if (shown != text->text()) text->SetText(std::move(shown));
 }
 

@@ -90,13 +90,18 @@ class PlayerHeightDisplayB : public engine::Component {
   void Reflect(engine::FieldVisitor& v) override { v("heightText", heightText); }
   void OnEnable() override;
 
+  // `value` is the rider's height in the world; shown is the height over the course's ground.
   void UpdateHeight(float value);
   // Truncated toward zero, then "m".
   static std::string Format(float metres);
+  // Over the loaded world's ground (StageManagerB::GroundLevel), never below 0: a fall below
+  // the course shows 0m.
+  float HeightOverGround(float y);
 
   engine::Ref<engine::Text> heightText;
 
  private:
+  float ground = 0;
   bool enabledOnce = false;
 };
 

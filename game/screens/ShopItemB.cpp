@@ -3,6 +3,7 @@
 #include "api/logevent/FirebaseLogger.h"
 #include "game/screens/ScreenHooksB.h"
 #include "game/screens/ShopPreview.h"
+#include "game/screens/UnlockTexts.h"
 
 namespace game {
 
@@ -49,6 +50,10 @@ void ShopItemB::ResetStates() {
   }
   Show(lockedGroup, !unlocked);
   Show(usingGroup, inUse);
+  if (engine::Text* t = unlockText.get(); t && !unlocked) {
+    const int stages = StagesUntilUnlock(*entry);
+    t->SetText(stages > 0 ? "UNLOCK IN\n" + StageCountText(stages) : "LOCKED");
+  }
 }
 
 std::shared_ptr<engine::Sprite> ShopItemB::GetBGSprite() const {

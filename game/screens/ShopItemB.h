@@ -37,6 +37,7 @@ class ShopItemB : public OrvExtension::GUI::ItemView<std::shared_ptr<ShopDataB>>
     v("selectedGroup", selectedGroup);
     v("usingGroup", usingGroup);
     v("lockedGroup", lockedGroup);
+    v("unlockText", unlockText);
   }
 
   void OnEnable() override;
@@ -68,6 +69,8 @@ class ShopItemB : public OrvExtension::GUI::ItemView<std::shared_ptr<ShopDataB>>
   engine::Ref<engine::GameObject> selectedGroup;
   engine::Ref<engine::GameObject> usingGroup;
   engine::Ref<engine::GameObject> lockedGroup;
+  // On a locked entry, how it unlocks ("UNLOCK IN" and the stages left); optional.
+  engine::Ref<engine::Text> unlockText;
 
  private:
   bool isSelected = false;

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "game/data/DataManagerB.h"
 
 namespace game {
 
@@ -28,6 +29,13 @@ void ShopPreviewView::OnEnable() {
   raw->SetTexture(texture);
 }
 
+std::shared_ptr<ShopDataB> ShopPreview::NewCompanion(const std::shared_ptr<ListShopDataB>& list) {
+  std::shared_ptr<ShopDataB> inUse = list ? list->Using() : nullptr;
+  if (!inUse || inUse->ID == companionID) return nullptr;
+  companionID = inUse->ID;
+  return inUse;
+}
+
 bool ShopPreview::TakeNew(const std::shared_ptr<ShopDataB>& shopData, bool renew) {
   if (!shopData) return false;
   if (!renew && previewingData && previewingData->HasSameID(*shopData)) return false;
@@ -49,6 +57,8 @@ void ShopPreviewBike::Preview(const std::shared_ptr<ShopDataB>& shopData, bool r
 void ShopPreviewBike::Update() {
   BikerGraphic* g = graphic.get();
   if (!g) return;
+  if (DataManagerB* data = DataManagerB::Ins())
+    if (auto skin = std::dynamic_pointer_cast<SkinDataB>(NewCompanion(data->ShopSkins()))) g->ChangeModel(skin.get());
   if (BikeModel* bike = g->Bike()) {
     bike->SetIsMoving(true);
     bike->SetSpeedPercent(1.0f);
@@ -73,6 +83,8 @@ void ShopPreviewSkin::Preview(const std::shared_ptr<ShopDataB>& shopData, bool r
 
 void ShopPreviewSkin::Update() {
   BikerGraphic* g = graphic.get();
+  if (DataManagerB* data = DataManagerB::Ins(); data && g)
+    if (auto bike = std::dynamic_pointer_cast<BikeData>(NewCompanion(data->BikeDatas()))) g->ChangeBike(bike.get());
   CharacterModelB* model = g ? g->CurrentModel() : nullptr;
   if (CharacterAnimatorB* animator = model ? model->Animator() : nullptr) {
     animator->SetAngle(0.0f);

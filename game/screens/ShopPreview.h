@@ -1,8 +1,11 @@
 // Shop previews: a rider model that shows the previewed skin, or the previewed bike,
-// riding on the spot. Each preview takes entries of its own kind only.
+// riding on the spot. Each preview takes entries of its own kind only; the rest of the rig
+// is what the player has in use (the skin preview's rider sits on the bike in use, the bike
+// preview carries the skin in use), as in play.
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -28,8 +31,12 @@ class ShopPreview : public engine::Component {
  protected:
   // True when `shopData` is to be put on.
   bool TakeNew(const std::shared_ptr<ShopDataB>& shopData, bool renew);
+  // The item in use of `list` when the rig does not wear it yet (it is then marked worn);
+  // else null.
+  std::shared_ptr<ShopDataB> NewCompanion(const std::shared_ptr<ListShopDataB>& list);
 
   std::shared_ptr<ShopDataB> previewingData;
+  std::string companionID;  // the item in use of the other list that the rig wears
 };
 
 class ShopPreviewBike : public ShopPreview {

@@ -1,5 +1,7 @@
 #include "game/world/StageManagerB.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "game/world/CheckPointB.h"
@@ -28,6 +30,18 @@ const StageData* StageManagerB::StageOf(const CheckPointB* checkPoint) {
 
 engine::Transform* StageManagerB::StartPointOf(const CheckPointB* checkPoint) {
   return checkPoint ? checkPoint->StartPoint.get() : nullptr;
+}
+
+float StageManagerB::GroundLevel() const {
+  bool found = false;
+  float lowest = 0;
+  for (const auto& checkPoint : checkPoints)
+    if (engine::Transform* start = StartPointOf(checkPoint.get())) {
+      const float y = start->position().y;
+      lowest = found ? std::min(lowest, y) : y;
+      found = true;
+    }
+  return lowest;
 }
 
 CheckPointB* StageManagerB::firstStage() const { return checkPoints.empty() ? nullptr : checkPoints.front().get(); }

@@ -54,6 +54,9 @@ class StageManagerB : public engine::Component {
   // From the last checkpoint back, the first whose stage is unlocked; else the first.
   CheckPointB* GetLastUnlockedStage() const;
   engine::Transform* GetLastCheckPoint() const;
+  // The height of the course's ground: the lowest start point of the world's stages (0 when
+  // no checkpoint has one). Heights shown to the player count from it.
+  float GroundLevel() const;
 
   // What the world flow reads of a checkpoint (null for a null checkpoint).
   static const StageData* StageOf(const CheckPointB* checkPoint);

@@ -131,6 +131,8 @@ void LocalAdNetwork::HideBanner(std::string_view unit) {
 }
 
 std::optional<LocalAdNetwork::BannerView> LocalAdNetwork::VisibleBanner() const {
+  // A full-screen ad covers the whole screen, the banner too: nothing of it shows or clicks.
+  if (showing) return std::nullopt;
   for (const Banner& b : banners)
     if (b.visible && b.creative >= 0) return BannerView{b.unit, b.position, b.background, CreativeAt(b.creative)};
   return std::nullopt;
@@ -138,7 +140,7 @@ std::optional<LocalAdNetwork::BannerView> LocalAdNetwork::VisibleBanner() const 
 
 bool LocalAdNetwork::ClickBanner(std::string_view unit) {
   Banner* b = FindBanner(unit);
-  if (!b || !b->visible || b->creative < 0) return false;
+  if (!b || !b->visible || b->creative < 0 || showing) return false;
   AdInfo info = InfoFor(AdFormat::Banner, unit, "", b->creative);
   std::string u(unit);
   Queue([this, u, info] { Callbacks(AdFormat::Banner).OnAdClicked(u, info); });

@@ -135,7 +135,8 @@ class LocalAdNetwork final : public EngineSystem, public AdService {
     Color background;
     const LocalAdNetworkSettings::Creative* creative;
   };
-  // The banner on screen: shown and holding a loaded creative. Null otherwise.
+  // The banner on screen: shown, holding a loaded creative and not under a full-screen ad.
+  // Null otherwise.
   std::optional<BannerView> VisibleBanner() const;
 
   // --- The player's actions (the view's buttons call these; tests too). Each answers
@@ -144,6 +145,7 @@ class LocalAdNetwork final : public EngineSystem, public AdService {
   bool Close();
   // Opens the showing ad's (pretend) offer.
   bool Click();
+  // Refused while the banner is not on screen (VisibleBanner).
   bool ClickBanner(std::string_view unit);
 
   // --- Test hooks.

@@ -92,5 +92,31 @@ TEST_F(LocalAdOverlayTest, BannerStripFollowsTheBanner) {
   EXPECT_FALSE(overlay->BannerShown());
 }
 
+TEST_F(LocalAdOverlayTest, AFullscreenAdCoversTheBannerWhichNeitherShowsNorClicks) {
+  net->CreateBanner("banner", engine::BannerPosition::BottomCenter);
+  net->ShowBanner("banner");
+  net->LoadAd(AdFormat::Interstitial, "inter");
+  eng->RunFrames(1);
+  ASSERT_TRUE(overlay->BannerShown());
+  int clicks = 0;
+  net->Callbacks(AdFormat::Banner).OnAdClicked.Add([&](const std::string&, const engine::AdInfo&) { ++clicks; });
+  net->ShowAd(AdFormat::Interstitial, "inter", "replay_stage");
+  eng->RunFrames(1);
+  ASSERT_TRUE(overlay->FullscreenShown());
+  EXPECT_FALSE(overlay->BannerShown());
+  EXPECT_FALSE(net->VisibleBanner().has_value());
+  EXPECT_FALSE(net->ClickBanner("banner"));
+  eng->RunFrames(1);
+  EXPECT_EQ(clicks, 0);
+  // Closed, the banner is back and clicks again.
+  eng->RunFrames(11);
+  ASSERT_TRUE(net->Close());
+  eng->RunFrames(1);
+  EXPECT_TRUE(overlay->BannerShown());
+  EXPECT_TRUE(net->ClickBanner("banner"));
+  eng->RunFrames(1);
+  EXPECT_EQ(clicks, 1);
+}
+
 }  // namespace
 }  // namespace API::Ads

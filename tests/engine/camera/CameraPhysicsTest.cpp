@@ -48,5 +48,33 @@ TEST_F(CameraPhysicsTest, WallBetweenTargetAndCameraPullsCameraInFrontOfIt) {
   ExpectNear(brain->transform()->position(), {0, 0, -10}, 1e-3f);
 }
 
+// A trigger volume on a trigger layer is a wall too; other triggers, and a volume the
+// tracked point is inside, are not.
+TEST_F(CameraPhysicsTest, TriggersOnTheTriggerLayersBlockUnlessTheTargetIsInside) {
+  GameObject* rider = Box("Rider", {0, 0, 0}, {1, 2, 1});
+  rider->SetTag("Player");
+  GameObject* pickup = Box("Pickup", {0, 0, -5}, {2, 2, 2}, 10);  // near face at z = -4
+  pickup->GetComponent<BoxCollider>()->SetIsTrigger(true);
+  GameObject* zone = Box("Zone", {0, 0, -2}, {8, 8, 1}, 2);  // a big trigger on another layer
+  zone->GetComponent<BoxCollider>()->SetIsTrigger(true);
+  CameraBrain* brain = MakeBrain();
+  VirtualCamera* cam = MakeChaseCamera("Chase", rider->transform(), RigidBody(10));
+  auto* collision = cam->gameObject()->AddComponent<CameraCollision>();
+  collision->SetCameraRadius(0.3f);
+  collision->SetDampingFromCollision(0);
+
+  engine.RunFrames(2);
+  ExpectNear(brain->transform()->position(), {0, 0, -10}, 1e-3f);  // triggers pass by default
+
+  collision->SetCollideAgainstTriggers(1 << 10);
+  engine.RunFrames(2);
+  ExpectNear(brain->transform()->position(), {0, 0, -4.0f + 0.3f}, 0.05f);
+
+  // The rider rides through the pickup: the camera behind it is not pulled onto the rider.
+  pickup->transform()->SetPosition({0, 0, 0});
+  engine.RunFrames(2);
+  ExpectNear(brain->transform()->position(), {0, 0, -10}, 1e-3f);
+}
+
 }  // namespace
 }  // namespace engine

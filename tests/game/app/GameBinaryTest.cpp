@@ -156,7 +156,7 @@ TEST(GameBinaryTest, AMissingFirstSceneFailsNamingTheScenesThatCanStart) {
   EXPECT_EQ(run.exitCode, 1) << run.output;
   EXPECT_NE(run.output.find("no scene 'NoSuchWorld'"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("Main, TestCourse"), std::string::npos) << run.output;
-  EXPECT_NE(run.output.find("Meadow, Canyon"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("or a world's name (Meadow"), std::string::npos) << run.output;
   std::filesystem::remove_all(dir);
 }
 

@@ -134,7 +134,7 @@ TEST_F(ClearStage, TheNextBikeShowsHowManyStagesAreLeft) {
     int total, stored;
     const char* shown;
   };
-  for (Case c : {Case{3, 1, "UNLOCK AFTER 3 STAGE"}, Case{3, 2, "UNLOCK AFTER 1 STAGE"}, Case{5, 0, "UNLOCK AFTER 9 STAGE"}}) {
+  for (Case c : {Case{3, 1, "UNLOCK AFTER 3 STAGES"}, Case{3, 2, "UNLOCK AFTER 1 STAGE"}, Case{5, 0, "UNLOCK AFTER 9 STAGES"}}) {
     bike->TotalUnlockProgress = c.total;
     bike->SetUnlockProgress(c.stored);
     screen->SetUpBike(bike);

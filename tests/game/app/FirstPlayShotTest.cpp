@@ -1,0 +1,144 @@
+// Pictures of the shipped game as a new player meets it, for checking by eye: the name
+// screen while typing, the ride with bots about, the offline notice over play, the shop with
+// its previews and a stage clear. Skipped unless BP_SHOT_DIR names a folder; then, under a
+// display, it writes first_*.png there:
+//   BP_SHOT_DIR=/tmp/shots LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 720x1280x24"
+//     build/release/tests/game/game_tests --gtest_filter='FirstPlayShot*'   (one command line)
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "api/connectivity/NoInternetGUI.h"
+#include "engine/core/Core.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/services/ads/LocalAdNetwork.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
+#include "game/app/GameApp.h"
+#include "game/appstart/AppManagerB.h"
+#include "game/data/DataManagerB.h"
+#include "game/screens/ClearStageGUIB.h"
+#include "game/screens/NameGUI.h"
+#include "game/screens/PlayGUIB.h"
+#include "orvextension/gui/GUIController.h"
+#include "tests/engine/services/web/LoopbackServer.h"
+#include "tests/game/app/ShippedGameFixture.h"
+#include "tests/game/data/DataTestSupport.h"
+
+namespace game {
+namespace {
+
+using engine::Input;
+using OrvExtension::GUI::GUIController;
+
+class FirstPlayShot : public game_data_test::DataFixture {
+ protected:
+  void SetUp() override {
+    const char* env = std::getenv("BP_SHOT_DIR");
+    if (!env || !*env) GTEST_SKIP() << "set BP_SHOT_DIR (and run under a display) to write the pictures";
+    dir = env;
+    DataFixture::SetUp();
+    Input::Reset();
+  }
+  void TearDown() override {
+    eng.reset();
+    API::Connectivity::NoInternetGUI::SetCheckAddress("");
+    Input::Reset();
+    if (!dir.empty()) DataFixture::TearDown();
+  }
+
+  void Start() {
+    GameOptions options;
+    options.seed = 7;
+    int exitCode = 0;
+    eng = StartGame(options, exitCode, &renderer);
+    ASSERT_NE(eng, nullptr) << exitCode;
+    ASSERT_NE(renderer, nullptr) << "no window: run under xvfb-run";
+  }
+  // Frames until `done` or `seconds` of real time; house ads are closed as soon as they can be.
+  bool RunFor(float seconds, const std::function<bool()>& done = nullptr) {
+    const float until = engine::Time::realtimeSinceStartup() + seconds;
+    while (engine::Time::realtimeSinceStartup() < until) {
+      if (auto* ads = eng->GetSystem<engine::LocalAdNetwork>(); ads && ads->Showing() && ads->CanClose()) ads->Close();
+      if (done && done()) return true;
+      eng->Frame();
+    }
+    return done ? done() : true;
+  }
+  void Tap(engine::Component* c) {
+    ASSERT_NE(c, nullptr);
+    engine::Vector2 at = c->GetComponent<engine::RectTransform>()->WorldRect().center();
+    Input::SimulateTouchBegan(3, at);
+    eng->Frame();
+    Input::SimulateTouchEnded(3);
+    eng->Frame();
+  }
+  void Shot(const std::string& name) {
+    eng->Frame();
+    ASSERT_TRUE(renderer->SaveScreenshot(dir + "/" + name)) << name;
+  }
+  static engine::Component* Screen(const std::string& name) {
+    for (const auto& [key, screen] : GUIController::Ins()->InstantiatedGUIs())
+      if (key == name && screen.alive() && screen->gameObject()->activeInHierarchy()) return screen.get();
+    return nullptr;
+  }
+
+  std::string dir;
+  std::unique_ptr<engine::Engine> eng;
+  engine::RenderSystem* renderer = nullptr;
+};
+
+TEST_F(FirstPlayShot, AFirstRide) {
+  // Nothing answers at this address: the game is offline.
+  API::Connectivity::NoInternetGUI::SetCheckAddress(test::RefusedAddress());
+  Start();
+
+  ASSERT_TRUE(RunFor(40, [] { return Screen("NameGUI") != nullptr; })) << "no name screen";
+  RunFor(1.5f);
+  auto* name = static_cast<NameGUI*>(Screen("NameGUI"));
+  Tap(name->nameField.get());
+  for (const char* key : {"n", "i", "c", "o"}) {
+    Input::SimulateText(key);
+    eng->Frame();
+  }
+  Shot("first_name_typing.png");
+
+  Tap(name->confirmButton.get());
+  ASSERT_TRUE(RunFor(10, [] { return AppManagerB::Ins()->IsLoaded; }));
+  RunFor(6);
+  Shot("first_offline_play.png");
+
+  bptest::LoopbackServer online;
+  online.Get("/", [](const bptest::HttpRequest&, bptest::HttpResponse& res) { res.status = 200; });
+  online.Start();
+  API::Connectivity::NoInternetGUI::SetCheckAddress(online.Url("/"));
+  // Ride on a little, so that the bots spread along the course.
+  Input::SimulateAxis("Vertical", 1);
+  RunFor(1);
+  Input::SimulateAxis("Vertical", 0);
+  RunFor(1);
+  Shot("first_play_bots.png");
+
+  auto* play = static_cast<PlayGUIB*>(Screen("PlayGUIB"));
+  ASSERT_NE(play, nullptr);
+  Tap(play->shopButton.get());
+  RunFor(2);
+  Shot("first_shop.png");
+  GUIController::Ins()->Close("ShopGUIB");
+  RunFor(1);
+
+  auto* clear = GUIController::Ins()->Open<ClearStageGUIB>();
+  ASSERT_NE(clear, nullptr);
+  clear->SetUpBike(std::dynamic_pointer_cast<BikeData>(DataManagerB::Ins()->BikeDatas()->LockedSkin()));
+  RunFor(2);
+  Shot("first_stage_clear.png");
+}
+
+}  // namespace
+}  // namespace game
