@@ -15,7 +15,9 @@
 #include "engine/render/Camera.h"
 #include "engine/render/TextMesh.h"
 #include "engine/services/ads/LocalAdNetwork.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
 #include "engine/ui/Button.h"
@@ -62,6 +64,18 @@ class FirstPlay : public test::ShippedGame {
   }
   static bool Overlap(const engine::Rect& a, const engine::Rect& b) {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+  }
+  // The part of a control a finger can see: its rectangle inside the masks of its lists.
+  static engine::Rect VisibleRect(engine::RectTransform* rt) {
+    engine::Rect r = rt->WorldRect();
+    for (engine::Transform* t = rt->transform()->parent(); t; t = t->parent()) {
+      if (!t->gameObject()->GetComponent<engine::RectMask2D>()) continue;
+      const engine::Rect m = t->gameObject()->GetComponent<engine::RectTransform>()->WorldRect();
+      const float x0 = std::max(r.x, m.x), y0 = std::max(r.y, m.y);
+      const float x1 = std::min(r.x + r.width, m.x + m.width), y1 = std::min(r.y + r.height, m.y + m.height);
+      r = {x0, y0, std::max(x1 - x0, 0.0f), std::max(y1 - y0, 0.0f)};
+    }
+    return r;
   }
   // What a finger lands on there is `target` or inside it.
   static bool Reaches(engine::Vector2 at, engine::GameObject* target) {
@@ -273,6 +287,38 @@ TEST_F(FirstPlay, NoControlLiesUnderTheBanner) {
     }
   }
   play->ToggleFly(false);
+}
+
+// Nor on any other screen: every button, field and slider of every screen stays clear of it.
+TEST_F(FirstPlay, NoScreenPutsAControlUnderTheBanner) {
+  API::Ads::LocalAdOverlay* overlay = API::Ads::LocalAdOverlay::Ensure();
+  ASSERT_NE(overlay, nullptr);
+  IntoPlay();
+  ASSERT_TRUE(RunUntil([overlay] { return overlay->BannerShown(); }, 600));
+  const engine::Rect banner = overlay->BannerRect();
+  auto* gui = OrvExtension::GUI::GUIController::Ins();
+  for (const char* name : {"ClearStageGUIB", "GiftGUIB", "LoadWorldGUIB", "NameGUI", "NewLandGUIB", "RateGUI",
+                           "RestartGameGUIB", "RipGUIB", "SettingGUIB", "ShopGUIB", "SkinGUIB", "WaitAdsGUIB"}) {
+    SCOPED_TRACE(name);
+    gui->Open(name);
+    Frames(40);
+    auto* screen = Screen(name);
+    ASSERT_NE(screen, nullptr);
+    int controls = 0;
+    for (engine::Selectable* control : screen->gameObject()->GetComponentsInChildren<engine::Selectable>(false)) {
+      auto* rt = control->GetComponent<engine::RectTransform>();
+      if (!rt) continue;
+      ++controls;
+      EXPECT_FALSE(Overlap(VisibleRect(rt), banner)) << control->gameObject()->name() << " under the banner";
+    }
+    // Screens that close by themselves, or never (the new land screen has no way out).
+    if (std::string(name) != "LoadWorldGUIB" && std::string(name) != "WaitAdsGUIB" && std::string(name) != "NewLandGUIB") {
+      EXPECT_GT(controls, 0);
+    }
+    gui->Close(name);
+    Frames(40);
+  }
+  engine::Time::SetTimeScale(1);
 }
 
 // The rating is asked on the first and fifth chance (from the second stage clear on), alone:
