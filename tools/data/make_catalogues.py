@@ -21,12 +21,17 @@ def write(path, type_name, fields):
     return path
 
 
-def base(id_, name, desc="", sort=0):
-    return {"ID": id_, "Name": name, "Description": desc, "Avatar": None, "SortPriority": sort}
+# Item pictures are drawn by tools/pictures (picturegen) into Pictures/Items/<ID>.png.
+def picture(id_):
+    return f"Pictures/Items/{id_}"
 
 
-def feature(id_, name, desc, sort, unlocked=False, owned=False, to_unlock=(), to_own=()):
-    f = base(id_, name, desc, sort)
+def base(id_, name, desc="", sort=0, avatar=None):
+    return {"ID": id_, "Name": name, "Description": desc, "Avatar": avatar, "SortPriority": sort}
+
+
+def feature(id_, name, desc, sort, unlocked=False, owned=False, to_unlock=(), to_own=(), avatar=None):
+    f = base(id_, name, desc, sort, avatar)
     f.update({"DefaultUnlocked": unlocked, "DefaultOwned": owned,
               "FeaturesToUnlock": list(to_unlock), "FeaturesToOwn": list(to_own)})
     return f
@@ -94,8 +99,9 @@ def main():
             # No stage starts unlocked: a new game starts at the first stage anyway, and its
             # checkpoint, just ahead of the start point, unlocks it like any other.
             stages.append(write(f"Datas/Stages/{key}/Stage{s_index + 1}", "StageData",
-                                feature(f"stage_{key.lower()}_{s_index + 1}", stage_name, "", s_index)))
-        fields = base(f"world_{key.lower()}", w["name"], "", w_index)
+                                feature(f"stage_{key.lower()}_{s_index + 1}", stage_name, "", s_index,
+                                        avatar=picture(f"stage_{key.lower()}_{s_index + 1}"))))
+        fields = base(f"world_{key.lower()}", w["name"], "", w_index, picture(f"world_{key.lower()}"))
         fields.update({"DataFolder": "", "AvatarsFolder": "", "Datas": stages, "Theme": theme})
         world_paths.append(write(f"Datas/Worlds/{key}", "WorldDataB", fields))
     lst = base("list_worlds", "Worlds")
@@ -105,11 +111,12 @@ def main():
     def shop(kind, folder, list_name, list_id, rows, models):
         paths = []
         for sort, (id_, name, desc, price, total, unlocked, owned) in enumerate(rows):
-            f = feature(id_, name, desc, sort, unlocked, owned)
+            f = feature(id_, name, desc, sort, unlocked, owned, avatar=picture(id_))
             f.update({"Manager": f"{LIST}/{list_name}", "Price": price, "TotalUnlockProgress": total,
                       "UnlockStage": 0, "Model": f"{models}/{name.replace(' ', '')}"})
             paths.append(write(f"Datas/{folder}/{name.replace(' ', '')}", kind, f))
-        lst = base(list_id, list_name)
+        # The shop's tab for the list shows its first item.
+        lst = base(list_id, list_name, avatar=picture(rows[0][0]))
         lst.update({"DataFolder": f"Datas/{folder}", "AvatarsFolder": "", "Datas": paths})
         write(f"{LIST}/{list_name}", "ListShopDataB", lst)
 
@@ -125,7 +132,7 @@ def main():
 
     booster_paths = []
     for sort, (file, type_name, id_, name, desc, seconds, price) in enumerate(BOOSTERS):
-        f = base(id_, name, desc, sort)
+        f = base(id_, name, desc, sort, picture(id_))
         f.update({"TimeUse": seconds, "Price": price})
         if type_name == "FlyBooster":
             f["FlyBike"] = jetpack_path

@@ -15,6 +15,29 @@ using engine::Color;
 
 Canvas::Canvas(int width, int height) : w(width), h(height), px(static_cast<size_t>(width) * height * 4, 0.0f) {}
 
+Canvas Canvas::FromRgba8(int width, int height, const std::vector<std::uint8_t>& rgba) {
+  Canvas c(width, height);
+  for (size_t i = 0; i < c.px.size() && i < rgba.size(); ++i) c.px[i] = rgba[i] / 255.0f;
+  return c;
+}
+
+Canvas Canvas::Downsampled(int factor) const {
+  Canvas out(w / factor, h / factor);
+  for (int y = 0; y < out.h; ++y)
+    for (int x = 0; x < out.w; ++x) {
+      float r = 0, g = 0, b = 0, a = 0;
+      for (int dy = 0; dy < factor; ++dy)
+        for (int dx = 0; dx < factor; ++dx) {
+          Color c = Get(x * factor + dx, y * factor + dy);
+          r += c.r * c.a, g += c.g * c.a, b += c.b * c.a, a += c.a;
+        }
+      float* p = &out.px[(static_cast<size_t>(y) * out.w + x) * 4];
+      if (a > 0) p[0] = r / a, p[1] = g / a, p[2] = b / a;
+      p[3] = a / float(factor * factor);
+    }
+  return out;
+}
+
 Color Canvas::Get(int x, int y) const {
   const float* p = &px[(static_cast<size_t>(y) * w + x) * 4];
   return {p[0], p[1], p[2], p[3]};

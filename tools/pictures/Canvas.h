@@ -14,6 +14,10 @@ namespace pictures {
 class Canvas {
  public:
   Canvas(int width, int height);
+  // From RGBA8 pixels, top row first.
+  static Canvas FromRgba8(int width, int height, const std::vector<std::uint8_t>& rgba);
+  // The picture `factor` times smaller, each pixel the alpha-weighted mean of its block.
+  Canvas Downsampled(int factor) const;
 
   int width() const { return w; }
   int height() const { return h; }

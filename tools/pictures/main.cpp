@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tools/pictures/Badges.h"
+#include "tools/pictures/ItemPictures.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"Draws the game's item pictures and interface badges"};
@@ -17,5 +18,5 @@ int main(int argc, char** argv) {
 
   if (!pictures::WriteBadges(resources)) return 1;
   if (badges) return 0;
-  return 0;
+  return pictures::WriteItemPictures(resources) ? 0 : 1;
 }

@@ -14,6 +14,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Button.h"
+#include "game/data/BoosterData.h"
 #include "game/data/DataManagerB.h"
 #include "game/screens/GiftGUIB.h"
 #include "game/screens/LoadWorldGUIB.h"
@@ -77,7 +78,10 @@ TEST_F(MenuScreensShotTest, EveryMenuScreen) {
 
   auto* gift = gui->Open<game::GiftGUIB>();
   ASSERT_NE(gift, nullptr);
-  gift->SetUp("booster_jetpack", "Jetpack", "Fly over the next gap for ten seconds.", 200, nullptr, true,
+  std::shared_ptr<engine::Sprite> jetpack;
+  for (const auto& booster : DataManagerB::Ins()->Booters()->Datas)
+    if (booster->ID == "booster_jetpack") jetpack = booster->Avatar;
+  gift->SetUp("booster_jetpack", "Jetpack", "Fly over the next gap for ten seconds.", 200, jetpack, true,
               game::GiftType::Booster, [] {});
   Shoot(gift, "gift");
 
