@@ -79,17 +79,24 @@ TEST(RankItem, MedalsForTheFirstPlacesNumbersAfterStagesFromOneAndThePlayersBack
   }
 }
 
+// The bots' manager in test mode, bots from the shipped template running stages 0 to 2, and
+// the player "Me" at stage 0.
+ParkourBotManager* TestRace() {
+  auto* manager = GameObject::Create("Bots")->AddComponent<ParkourBotManager>();
+  manager->Initialize(std::make_shared<ProfileData>("Me", 0, true));
+  manager->bot = engine::Resources::Load<engine::Prefab>("Prefabs/Bots/BikerBot");
+  manager->test = true;
+  manager->testStartIndex = 0;
+  manager->testEndIndex = 2;
+  return manager;
+}
+
 class RankBoard : public ::testing::Test {
  protected:
   void SetUp() override {
     eng = test::MakeGameTestEngine("bots-rank-board");
     course = std::make_unique<bots_test::GapCourse>();
-    manager = GameObject::Create("Bots")->AddComponent<ParkourBotManager>();
-    manager->Initialize(std::make_shared<ProfileData>("Me", 0, true));
-    manager->bot = engine::Resources::Load<engine::Prefab>("Prefabs/Bots/BikerBot");
-    manager->test = true;
-    manager->testStartIndex = 0;
-    manager->testEndIndex = 2;
+    manager = TestRace();
 
     GameObject* board = GameObject::Create("Board");
     board->SetActive(false);  // filled before its first enable, as a screen template is
@@ -217,12 +224,7 @@ class PlayScreenBoard : public screens_test::PlayScreens {
     PlayScreens::SetUp();
     if (HasFatalFailure()) return;
     course = std::make_unique<bots_test::GapCourse>();
-    manager = GameObject::Create("Bots")->AddComponent<ParkourBotManager>();
-    manager->Initialize(std::make_shared<ProfileData>("Me", 0, true));
-    manager->bot = engine::Resources::Load<engine::Prefab>("Prefabs/Bots/BikerBot");
-    manager->test = true;
-    manager->testStartIndex = 0;
-    manager->testEndIndex = 2;
+    manager = TestRace();
   }
   void TearDown() override {
     course.reset();
