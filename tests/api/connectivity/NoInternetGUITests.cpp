@@ -43,14 +43,6 @@ class NoInternetGUITest : public ::testing::Test {
     const float until = engine::Time::time() + seconds;
     bptest::Pump(*eng, [&] { return engine::Time::time() >= until; }, 30);
   }
-  // An address on this machine where nothing listens.
-  static std::string RefusedAddress() {
-    bptest::LoopbackServer closed;
-    closed.Start();
-    std::string url = closed.Url("/");
-    closed.Stop();
-    return url;
-  }
 
   bptest::LoopbackServer server;
   int status = 200;
@@ -79,7 +71,7 @@ TEST_F(NoInternetGUITest, GoingOfflineShowsThePopupAndComingBackHidesIt) {
   EXPECT_LE(online, 2);  // one request at a time, about one a second
   EXPECT_FALSE(popupObject->activeSelf());
 
-  NoInternetGUI::SetCheckAddress(RefusedAddress());
+  NoInternetGUI::SetCheckAddress(bptest::RefusedAddress());
   RunGameSeconds(2.1f);
   EXPECT_TRUE(popupObject->activeSelf());
 
@@ -99,7 +91,7 @@ TEST_F(NoInternetGUITest, AnErrorStatusProvesConnectivity) {
 }
 
 TEST_F(NoInternetGUITest, APauseHoldsTheChecksAndThePopup) {
-  NoInternetGUI::SetCheckAddress(RefusedAddress());
+  NoInternetGUI::SetCheckAddress(bptest::RefusedAddress());
   RunGameSeconds(7);
   ASSERT_TRUE(popupObject->activeSelf());
 

@@ -96,7 +96,7 @@ class FirstPlayShot : public game_data_test::DataFixture {
 
 TEST_F(FirstPlayShot, AFirstRide) {
   // Nothing answers at this address: the game is offline.
-  API::Connectivity::NoInternetGUI::SetCheckAddress(test::RefusedAddress());
+  API::Connectivity::NoInternetGUI::SetCheckAddress(bptest::RefusedAddress());
   Start();
 
   ASSERT_TRUE(RunFor(40, [] { return Screen("NameGUI") != nullptr; })) << "no name screen";

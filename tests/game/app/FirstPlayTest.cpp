@@ -219,7 +219,7 @@ TEST_F(FirstPlay, NoPausingScreenLetsThePlayClockRun) {
 // Offline, the notice tells the player and takes nothing: the name screen and the play
 // screen under it work, and it goes when the connection is back.
 TEST_F(FirstPlay, TheOfflineNoticeTellsWithoutTakingTheScreen) {
-  API::Connectivity::NoInternetGUI::SetCheckAddress(test::RefusedAddress());
+  API::Connectivity::NoInternetGUI::SetCheckAddress(bptest::RefusedAddress());
   auto checks = engine::GameObject::FindObjectsOfType<API::Connectivity::NoInternetGUI>(true);
   ASSERT_EQ(checks.size(), 1u);
   API::Connectivity::NoInternetGUI* check = checks.front();

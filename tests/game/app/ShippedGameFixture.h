@@ -26,19 +26,10 @@
 #include "game/world/WorldManager.h"
 #include "orvextension/gui/BaseGUI.h"
 #include "orvextension/gui/GUIController.h"
-#include "tests/engine/services/web/LoopbackServer.h"
 #include "tests/game/data/DataTestSupport.h"
 
 namespace game::test {
 
-// An address on this machine where nothing listens: a device without a connection.
-inline std::string RefusedAddress() {
-  bptest::LoopbackServer closed;
-  closed.Start();
-  std::string url = closed.Url("/");
-  closed.Stop();
-  return url;
-}
 
 class ShippedGame : public game_data_test::DataFixture {
  protected:

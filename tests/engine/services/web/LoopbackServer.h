@@ -173,6 +173,16 @@ class LoopbackServer {
   std::atomic<int> served{0};
 };
 
+// An address on this machine where nothing listens (a server started and stopped again):
+// requests to it fail without an answer, as on a device without a connection.
+inline std::string RefusedAddress() {
+  LoopbackServer closed;
+  closed.Start();
+  std::string url = closed.Url("/");
+  closed.Stop();
+  return url;
+}
+
 // Runs frames (with a short real sleep, since answers come from other threads) until `done`.
 inline bool Pump(engine::Engine& e, const std::function<bool()>& done, double seconds = 5.0) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
