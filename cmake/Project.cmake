@@ -1,9 +1,35 @@
 # Helpers for our own targets: warnings as errors apply to our code only.
 set(BP_WARNINGS -Wall -Wextra -Werror)
 
+# The layers from the bottom up. A layer's code sees only itself and the layers below it:
+# its include root (in the build folder) holds links to those folders alone, so an include
+# that points upward does not compile. Tools and tests see every layer.
+set(BP_LAYERS engine orvextension api game)
+
+# bp_include_root(layer out): the include root of a layer, made on first use.
+function(bp_include_root layer out)
+  set(root ${CMAKE_BINARY_DIR}/include_roots/${layer})
+  list(FIND BP_LAYERS ${layer} top)
+  if(top EQUAL -1)
+    set(visible ${BP_LAYERS} ${layer})
+  else()
+    list(SUBLIST BP_LAYERS 0 ${top} visible)
+    list(APPEND visible ${layer})
+  endif()
+  foreach(dir ${visible})
+    if(NOT EXISTS ${root}/${dir})
+      file(MAKE_DIRECTORY ${root})
+      file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${dir} ${root}/${dir} SYMBOLIC)
+    endif()
+  endforeach()
+  set(${out} ${root} PARENT_SCOPE)
+endfunction()
+
 # bp_library(name SOURCES ... [DEPS ...]): a library of our own code. Shared, so that
 # component types registered by static initialisers are always linked in; the browser has
-# no shared libraries, so there each is an archive that bp_executable links whole.
+# no shared libraries, so there each is an archive that bp_executable links whole. Our own
+# libraries among DEPS are linked publicly; third-party ones privately, since no public
+# header of ours shows their types.
 function(bp_library name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   if(EMSCRIPTEN)
@@ -12,9 +38,18 @@ function(bp_library name)
   else()
     add_library(${name} SHARED ${A_SOURCES})
   endif()
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REGEX REPLACE "/.*" "" layer "${rel}")
+  bp_include_root(${layer} root)
+  target_include_directories(${name} PUBLIC ${root})
   target_compile_options(${name} PRIVATE ${BP_WARNINGS})
-  target_link_libraries(${name} PUBLIC ${A_DEPS})
+  foreach(dep ${A_DEPS})
+    if(dep MATCHES "^(engine_|orvextension$|api$|game$|tools_)")
+      target_link_libraries(${name} PUBLIC ${dep})
+    else()
+      target_link_libraries(${name} PRIVATE ${dep})
+    endif()
+  endforeach()
 endfunction()
 
 # bp_test(name SOURCES ... [DEPS ...]): a GoogleTest binary registered with CTest.
