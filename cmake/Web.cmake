@@ -27,13 +27,13 @@ function(bp_web_interface name)
   target_include_directories(${name} SYSTEM INTERFACE ${ARGN})
 endfunction()
 
-# The library headers of emscripten's libc++ name coroutines as experimental.
-bp_web_interface(bp_web_shims "${PROJECT_SOURCE_DIR}/cmake/web/include")
+# The library headers of emscripten's libc++ name coroutines as experimental: every target
+# sees the shim that names them as the standard does.
+include_directories(SYSTEM "${PROJECT_SOURCE_DIR}/cmake/web/include")
 bp_web_interface(nlohmann_json::nlohmann_json "${host_include}")
 bp_web_interface(glm::glm "${host_include}")
 bp_web_interface(CLI11::CLI11 "${host_include}")
 bp_web_interface(bp_stb "${host_include}/stb")
-target_link_libraries(glm::glm INTERFACE bp_web_shims)
 
 add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)
 
