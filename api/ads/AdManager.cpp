@@ -64,8 +64,9 @@ void AdManager::InitAds() {
     engine::Log::Error("[Ad Manager] no ad service without a running engine; ads stay off");
     return;
   }
-  // A window draws the local network's house ads; headless runs need no drawing.
-  if (auto* engine = engine::Engine::Current(); engine && !engine->config().headless) LocalAdOverlay::Ensure();
+  // The local network's house ads are closed by a finger on their button, headless too
+  // (without it a shown ad could never be closed there, and every later one would fail).
+  LocalAdOverlay::Ensure();
   service->OnSdkInitialized.Add(this, [this] { OnAdsInitialized(); });
   service->SetSdkKey(AndroidConfigs.Applovin.SdkKey);
   service->Initialize();

@@ -62,6 +62,7 @@ void ClearStageGUIB::SetUp() {
 void ClearStageGUIB::Open() {
   BasePauseGUI::Open();
   waitingVideo = false;
+  rewardPending = true;
   SetOpenCount(OpenCount() + 1);
   if (OpenCount() >= ScreenHooksB::GetLevelToRate() && ScreenHooksB::IsUseRate()) OrvExtension::GameExtensions::RateApp();
 
@@ -163,6 +164,10 @@ void ClearStageGUIB::Close() {
   const bool wasOpen = gameObject()->activeSelf();
   BasePauseGUI::Close();
   if (wasOpen) OrvExtension::GUI::GUIController::Ins()->Open<PlayGUIB>();
+  if (rewardPending) {
+    rewardPending = false;
+    DataManagerB::GetCoin(coinReward, coinIcons);
+  }
 }
 
 }  // namespace game

@@ -1,5 +1,6 @@
 // ClearStageGUIB: the stage clear screen, opened on every second unlocked stage. It pauses
-// the game, shows the coin reward, moves the next locked skin one point along its unlock
+// the game, shows the coin reward (paid once per opening as the screen closes, so that the
+// player sees the coins fly into the coin bar), moves the next locked skin one point along its unlock
 // bar (unlocking it when full, and offering it for a rewarded video), shows how far the
 // next bike is, and may ask for a rating.
 #pragma once
@@ -38,6 +39,8 @@ class ClearStageGUIB : public OrvExtension::GUI::BasePauseGUI {
   }
 
   static constexpr int coinReward = 100;
+  // Coin icons that fly into the coin bar when the reward is paid.
+  static constexpr int coinIcons = 10;
   static constexpr const char* kOpenCountKey = "clear_stage_open_count";
 
   // Times the screen has opened, over all runs.
@@ -83,6 +86,8 @@ class ClearStageGUIB : public OrvExtension::GUI::BasePauseGUI {
   engine::Tween fillTween;
   engine::Tween textTween;
   bool waitingVideo = false;
+  // Set by each opening, cleared when its reward is paid.
+  bool rewardPending = false;
 };
 
 }  // namespace game

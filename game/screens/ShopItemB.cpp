@@ -24,6 +24,7 @@ void ShopItemB::OnEnable() {
   enabledOnce = true;
   if (auto* own = GetComponent<engine::Button>()) own->onClick.AddListener(this, [this] { OnClick(); });
   if (engine::Button* b = watchButton.get()) b->onClick.AddListener(this, [this] { OnClickWatch(); });
+  if (BuyButtonB* b = buyButton.get()) b->OnBuy.Add(this, [this] { OnBuy(); });
   if (engine::Button* b = equipButton.get()) b->onClick.AddListener(this, [this] { OnClickEquip(); });
   ListShopDataB::OnChangeUsing.Add(this, [this](const std::string& lastID, ShopDataB* data) {
     OnChangeUsing(lastID, data);
@@ -44,6 +45,10 @@ void ShopItemB::ResetStates() {
   const bool owned = entry->IsOwned();
   const bool inUse = owned && entry->IsUsing();
   Show(watchButton, unlocked && !owned);
+  if (BuyButtonB* buy = buyButton.get()) {
+    buy->gameObject()->SetActive(unlocked && !owned && entry->Price > 0);
+    buy->SetPrice(entry->Price);
+  }
   Show(equipButton, owned && !inUse);
   if (engine::Image* bg = bgImage.get()) {
     if (auto sprite = GetBGSprite()) bg->SetSprite(std::move(sprite));
@@ -83,6 +88,10 @@ void ShopItemB::OnClickWatch() {
     // The record, not this view: the item may show another entry by the time the ad ends.
     if (auto data = entry.lock(); finished && data) data->Own("shop");
   });
+}
+
+void ShopItemB::OnBuy() {
+  if (holdingData) holdingData->Own("shop");
 }
 
 void ShopItemB::OnClickEquip() {

@@ -1,5 +1,5 @@
-// ShopItemB: one catalogue entry in the shop list (tap to preview, watch a video to own,
-// equip when owned), and ListShopItemB, the list that keeps one item selected and shows it
+// ShopItemB: one catalogue entry in the shop list (tap to preview, buy with coins or watch a
+// video to own, equip when owned), and ListShopItemB, the list that keeps one item selected and shows it
 // in the preview of the selected tab.
 #pragma once
 
@@ -15,6 +15,7 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "game/data/ShopData.h"
+#include "game/screens/BuyButtonB.h"
 #include "orvextension/gui/ItemView.h"
 #include "orvextension/gui/ListItemView.h"
 
@@ -33,6 +34,7 @@ class ShopItemB : public OrvExtension::GUI::ItemView<std::shared_ptr<ShopDataB>>
     v("avatarImage", avatarImage);
     v("nameText", nameText);
     v("watchButton", watchButton);
+    v("buyButton", buyButton);
     v("equipButton", equipButton);
     v("selectedGroup", selectedGroup);
     v("usingGroup", usingGroup);
@@ -51,6 +53,8 @@ class ShopItemB : public OrvExtension::GUI::ItemView<std::shared_ptr<ShopDataB>>
   void Preview();
   void OnClick();
   void OnClickWatch();
+  // The buy button has taken the entry's price in coins.
+  void OnBuy();
   void OnClickEquip();
   void OnChangeUsing(const std::string& lastUseID, ShopDataB* data);
   std::shared_ptr<engine::Sprite> GetBGSprite() const;
@@ -65,6 +69,8 @@ class ShopItemB : public OrvExtension::GUI::ItemView<std::shared_ptr<ShopDataB>>
   // Shows the entry's name; optional.
   engine::Ref<engine::Text> nameText;
   engine::Ref<engine::Button> watchButton;
+  // Shown beside the watch button for an entry with a price; optional.
+  engine::Ref<BuyButtonB> buyButton;
   engine::Ref<engine::Button> equipButton;
   engine::Ref<engine::GameObject> selectedGroup;
   engine::Ref<engine::GameObject> usingGroup;

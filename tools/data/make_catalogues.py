@@ -58,9 +58,11 @@ SKINS = [  # id, name, description, price, unlock total, unlocked, owned
     ("skin_robot", "Robot", "Bolted to the saddle.", 1800, 5, False, False),
 ]
 
+# The first bike unlocks at the third stage and costs what the first stage clear pays, so a
+# new player can buy one with earned coins early on.
 BIKES = [  # id, name, description, price, unlock total, unlocked, owned
     ("bike_classic", "Classic", "A trusty steel frame.", 0, 0, True, True),
-    ("bike_bmx", "BMX", "Small wheels, big tricks.", 500, 3, False, False),
+    ("bike_bmx", "BMX", "Small wheels, big tricks.", 100, 2, False, False),
     ("bike_mountain", "Mountain", "Fat tyres for rough ground.", 1000, 4, False, False),
     ("bike_chopper", "Chopper", "Long fork, longer stares.", 1500, 5, False, False),
     ("bike_racer", "Road Racer", "Thin tyres, pure speed.", 2500, 6, False, False),

@@ -1,7 +1,10 @@
 #include "game/level/pickups/WatchAdsTriggerB.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/tween/Tweens.h"
+#include "game/data/DataManagerB.h"
 #include "game/gameplay/boosters/BoosterHooks.h"
 #include "game/world/TagNamesB.h"
 
@@ -40,8 +43,10 @@ void WatchAdsTriggerB::ShowAd() {
   engine::Ref<WatchAdsTriggerB> self(this);
   BoosterHooks::RequestRewardedVideo("get_" + id, [self](bool watched) {
     if (!watched) return;
-    if (WatchAdsTriggerB* trigger = self.get())
-      if (trigger->OnWatchSucess) trigger->OnWatchSucess();
+    WatchAdsTriggerB* trigger = self.get();
+    if (!trigger) return;
+    if (trigger->rewardCoin > 0) DataManagerB::GetCoin(trigger->rewardCoin, std::max(1, trigger->rewardCoin / 10));
+    if (trigger->OnWatchSucess) trigger->OnWatchSucess();
   });
 }
 

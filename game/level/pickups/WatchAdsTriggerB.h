@@ -1,6 +1,7 @@
 // A button on the track: riding onto it presses it down over timeDo seconds and, once fully
 // pressed, plays a rewarded ad at "get_" + ID. Riding off it before then releases it and no ad
-// is shown.
+// is shown. A watched ad pays the pad's rewardCoin (the coin bar shows them fly in), then runs
+// OnWatchSucess.
 #pragma once
 
 #include <functional>
@@ -24,12 +25,15 @@ class WatchAdsTriggerB : public engine::Component {
     v("startPos", startPos);
     v("clickPos", clickPos);
     v("timeDo", timeDo);
+    v("ID", id);
+    v("rewardCoin", rewardCoin);
   }
 
   engine::Ref<engine::Transform> button;
   engine::Vector3 startPos;  // local rest position of the button
   engine::Vector3 clickPos;  // local pressed position
   float timeDo = 0.3f;       // seconds for a press or a release
+  int rewardCoin = 0;        // coins a watched ad pays; the pad's label says how many
 
   // Names the reward; the ad location is "get_" + ID.
   const std::string& ID() const { return id; }

@@ -114,6 +114,26 @@ TEST_F(ClearStage, TheSkinIsTakenOnlyForAWatchedVideo) {
   EXPECT_TRUE(ownSent);
 }
 
+TEST_F(ClearStage, EachOpeningPaysItsRewardOnceAsItCloses) {
+  std::vector<int> flown;
+  DataManagerB::OnGetCoin.Add(data, [&](int icons) { flown.push_back(icons); });
+  DataManagerB::SetCoin(30);
+  for (int opening = 1; opening <= 2; ++opening) {
+    SCOPED_TRACE(opening);
+    auto* screen = Open<ClearStageGUIB>();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->coinText->text(), "+" + std::to_string(ClearStageGUIB::coinReward));
+    EXPECT_EQ(DataManagerB::Coin(), 30 + (opening - 1) * 100) << "paid as it closes, not before";
+    Next(screen);
+    EXPECT_EQ(DataManagerB::Coin(), 30 + opening * 100);
+    // A second close of the same opening pays nothing more.
+    screen->Close();
+    eng->RunFrames(2);
+    EXPECT_EQ(DataManagerB::Coin(), 30 + opening * 100);
+  }
+  EXPECT_EQ(flown, (std::vector<int>{ClearStageGUIB::coinIcons, ClearStageGUIB::coinIcons}));
+}
+
 TEST_F(ClearStage, WithEverySkinUnlockedOnlyNextRemains) {
   for (const auto& skin : data->ShopSkins()->Datas) skin->Unlock();
   auto* screen = Open<ClearStageGUIB>();

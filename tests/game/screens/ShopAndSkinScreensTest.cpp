@@ -30,9 +30,10 @@ class ShopScreenTest : public MenuScreensFixture {
       if (ShopItemB* item = ref.get(); item && item->HoldingData() && item->HoldingData()->ID == id) return item;
     return nullptr;
   }
-  // Which parts of an item show: w(atch) e(quip) u(sing) l(ocked) s(elected).
+  // Which parts of an item show: b(uy) w(atch) e(quip) u(sing) l(ocked) s(elected).
   static std::string Look(ShopItemB* item) {
     std::string look;
+    if (item->buyButton->gameObject()->activeSelf()) look += "b";
     if (item->watchButton->gameObject()->activeSelf()) look += "w";
     if (item->equipButton->gameObject()->activeSelf()) look += "e";
     if (item->usingGroup->activeSelf()) look += "u";
@@ -95,14 +96,14 @@ TEST_F(ShopScreenTest, WatchingOwnsAndPutsOnTheItemAndEquipSwitchesBack) {
   Entry(skins, "skin_ninja")->Unlock();
   ASSERT_NE(OpenShop(), nullptr);
   ShopItemB* ninja = Item("skin_ninja");
-  EXPECT_EQ(Look(ninja), "w");
+  EXPECT_EQ(Look(ninja), "bw");
 
   ninja->watchButton->Press();
   ASSERT_EQ(rewarded.size(), 1u);
   EXPECT_EQ(rewarded[0].placement, "shop_buy_skin_ninja");
   Answer(false);
   EXPECT_FALSE(Entry(skins, "skin_ninja")->IsOwned()) << "an unfinished video changes nothing";
-  EXPECT_EQ(Look(ninja), "w");
+  EXPECT_EQ(Look(ninja), "bw");
 
   ninja->watchButton->Press();
   Answer(true);
@@ -115,6 +116,39 @@ TEST_F(ShopScreenTest, WatchingOwnsAndPutsOnTheItemAndEquipSwitchesBack) {
   EXPECT_TRUE(Entry(skins, "skin_rookie")->IsUsing());
   EXPECT_EQ(Look(Item("skin_rookie")), "us");
   EXPECT_EQ(Look(ninja), "e");
+}
+
+TEST_F(ShopScreenTest, AnUnlockedItemIsBoughtWithCoinsOnlyWhenThereAreEnough) {
+  auto bikes = DataManagerB::Ins()->BikeDatas();
+  ShopDataB* bmx = Entry(bikes, "bike_bmx");
+  bmx->Unlock();
+  DataManagerB::SetCoin(bmx->Price - 1);
+  ASSERT_NE(OpenShop(), nullptr);
+  shop->SpawnedTabs()[1]->GetComponent<engine::Button>()->Press();
+  Frames(2);
+  ShopItemB* item = Item("bike_bmx");
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(Look(item), "bw");
+  auto* price = Child<engine::Text>(item, "BuyButton/Price");
+  ASSERT_NE(price, nullptr);
+  EXPECT_EQ(price->text(), std::to_string(bmx->Price));
+  EXPECT_EQ(price->color(), engine::Color(1, 0, 0, 1)) << "red while it cannot be paid";
+
+  item->buyButton->GetComponent<engine::Button>()->Press();
+  EXPECT_FALSE(bmx->IsOwned());
+  EXPECT_EQ(DataManagerB::Coin(), bmx->Price - 1);
+
+  DataManagerB::SetCoin(bmx->Price + 5);
+  EXPECT_EQ(price->color(), engine::Color(1, 1, 1, 1));
+  item->buyButton->GetComponent<engine::Button>()->Press();
+  EXPECT_EQ(DataManagerB::Coin(), 5);
+  EXPECT_TRUE(bmx->IsOwned());
+  EXPECT_TRUE(bmx->IsUsing());
+  EXPECT_TRUE(rewarded.empty()) << "coins, not an ad";
+  EXPECT_EQ(Look(item), "us");
+  EXPECT_EQ(Look(Item("bike_classic")), "e");
+  // A locked item is neither bought nor watched.
+  EXPECT_EQ(Look(Item("bike_mountain")), "l");
 }
 
 TEST_F(ShopScreenTest, SwitchingTabsShowsTheOtherListAndResetsTheTabLeftBehind) {

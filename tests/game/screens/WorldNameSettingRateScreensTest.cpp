@@ -2,8 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "engine/audio/AudioMixer.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -21,6 +25,8 @@
 #include "game/world/WorldManager.h"
 #include "orvextension/GameExtensions.h"
 #include "orvextension/PlayerDatas.h"
+#include "orvextension/audio/AudioManager.h"
+#include "orvextension/audio/OrvAudioSettings.h"
 #include "tests/game/screens/MenuScreensFixture.h"
 
 namespace menu_screens_test {
@@ -169,6 +175,69 @@ TEST_F(SettingsScreenTest, PausesWhileOpenAndItsButtonsRestoreOrRestart) {
   } else {
     EXPECT_TRUE(log.Contains("RestartGameGUIB", engine::LogLevel::Error));
   }
+}
+
+// The sound and vibration switches of the shipped settings screen: each shows the stored
+// state, stores every change at once, and the next start applies the stored music volume.
+TEST_F(SettingsScreenTest, SoundAndVibrationSwitchesStoreTheirStateForTheNextStart) {
+  using OrvExtension::Audio::AudioMixerGroupType;
+  using OrvExtension::Audio::OrvAudioSettings;
+  auto* screen = OpenScreen<game::SettingGUIB>();
+  ASSERT_NE(screen, nullptr);
+  Frames(30);
+  struct Switch {
+    const char* path;
+    std::function<bool()> stored;
+  };
+  const std::vector<Switch> switches = {
+      {"Dim/Card/MusicToggle", [] { return OrvAudioSettings::IsOn(AudioMixerGroupType::BgMusic); }},
+      {"Dim/Card/SoundToggle", [] { return OrvAudioSettings::IsOn(AudioMixerGroupType::SFX); }},
+      {"Dim/Card/VibrationToggle", [] { return OrvExtension::PlayerDatas::CanVibrate(); }}};
+  for (const Switch& sw : switches) {
+    SCOPED_TRACE(sw.path);
+    auto* button = Child<engine::Button>(screen, sw.path);
+    auto* state = Child<engine::Text>(screen, std::string(sw.path) + "/State");
+    ASSERT_TRUE(button && state);
+    EXPECT_EQ(state->text(), "ON");
+    EXPECT_TRUE(sw.stored());
+    button->Press();
+    EXPECT_EQ(state->text(), "OFF");
+    EXPECT_FALSE(sw.stored());
+  }
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("is_audio_on_BgMusic", 1), 0);
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("is_audio_on_SFX", 1), 0);
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("can_vibrate", 1), 0);
+
+  auto* music = Child<engine::Slider>(screen, "Dim/Card/MusicSlider");
+  auto* sound = Child<engine::Slider>(screen, "Dim/Card/SoundSlider");
+  ASSERT_TRUE(music && sound);
+  EXPECT_FLOAT_EQ(sound->value(), 1.0f) << "a group's volume shows as the screen opens";
+  sound->SetValue(0.4f);
+  EXPECT_FLOAT_EQ(engine::PlayerPrefs::GetFloat("audio_volumn_SFX", -1), 0.4f);
+  Child<engine::Button>(screen, "Dim/Card/SoundToggle")->Press();
+  EXPECT_TRUE(OrvAudioSettings::IsOn(AudioMixerGroupType::SFX));
+  EXPECT_FLOAT_EQ(OrvAudioSettings::GetVolumn(AudioMixerGroupType::SFX), 0.4f);
+
+  // Shown again: the switches as stored, the silent music's slider at 0.
+  Child<engine::Button>(screen, "Dim/Card/CloseButton")->Press();
+  Frames(30);
+  screen = OpenScreen<game::SettingGUIB>();
+  Frames(30);
+  EXPECT_EQ(Child<engine::Text>(screen, "Dim/Card/MusicToggle/State")->text(), "OFF");
+  EXPECT_EQ(Child<engine::Text>(screen, "Dim/Card/SoundToggle/State")->text(), "ON");
+  EXPECT_EQ(Child<engine::Text>(screen, "Dim/Card/VibrationToggle/State")->text(), "OFF");
+  EXPECT_FLOAT_EQ(music->value(), 0.0f);
+  EXPECT_FLOAT_EQ(sound->value(), 0.4f);
+
+  // The next start: the sound manager sets the mixer from what is stored.
+  eng.reset();
+  eng = std::make_unique<engine::Engine>();
+  auto* audio = engine::GameObject::Create("AudioManager")->AddComponent<OrvExtension::Audio::AudioManager>();
+  float musicDb = 0, sfxDb = 0;
+  ASSERT_TRUE(audio->mainMixer()->GetFloat("BgMusicVolume", musicDb));
+  ASSERT_TRUE(audio->mainMixer()->GetFloat("SfxVolume", sfxDb));
+  EXPECT_NEAR(musicDb, -120.0f, 0.01f);
+  EXPECT_NEAR(sfxDb, 20.0f * std::log10(0.4f), 0.01f);
 }
 
 class RateScreenTest : public MenuScreensFixture {

@@ -94,7 +94,20 @@ TEST_F(TutorialShot, Overlays) {
       auto prefab = engine::Resources::Load<engine::Prefab>(path);
       return prefab ? engine::Instantiate(prefab, canvas->transform()) : nullptr;
     };
-    GameObject* hand = load("Prefabs/Tutorial/MovingHand");
+    // The hand and the help panel are parts of the play screen's template.
+    auto playScreenPart = [&](const char* name) -> GameObject* {
+      auto prefab = engine::Resources::Load<engine::Prefab>("GUI/PlayGUIB");
+      if (!prefab) return nullptr;
+      GameObject* screen = engine::Instantiate(prefab);
+      engine::Transform* part = screen->transform()->Find(name);
+      if (!part) return nullptr;
+      // Only that part of the screen, over the stand-in.
+      for (int i = 0; i < screen->transform()->childCount(); ++i)
+        screen->transform()->GetChild(i)->gameObject()->SetActive(screen->transform()->GetChild(i) == part);
+      screen->SetActive(true);
+      return part->gameObject();
+    };
+    GameObject* hand = playScreenPart("MovingHand");
     GameObject* bubble = load("Prefabs/Tutorial/Speech");
     ASSERT_NE(hand, nullptr);
     ASSERT_NE(bubble, nullptr);
@@ -103,7 +116,7 @@ TEST_F(TutorialShot, Overlays) {
     for (int i = 0; i < 70; ++i) eng.Frame();
     ASSERT_TRUE(renderer->SaveScreenshot(dir + "/Tutorial_HandSpeech.png"));
 
-    ASSERT_NE(load("Prefabs/Tutorial/HelpPanel"), nullptr);
+    ASSERT_NE(playScreenPart("HelpPanel"), nullptr);
     for (int i = 0; i < 2; ++i) eng.Frame();
     ASSERT_TRUE(renderer->SaveScreenshot(dir + "/Tutorial_Help.png"));
   }

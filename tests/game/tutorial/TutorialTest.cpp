@@ -1,5 +1,6 @@
 // The tutorials, headless on a 720 x 1280 canvas with real touches through the event
-// system; the overlays are the game's own templates.
+// system; the overlays are the game's own templates (the hand and the help panel are parts
+// of the play screen's).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -61,6 +62,18 @@ class Tutorials : public game_data_test::DataFixture {
     EXPECT_NE(prefab, nullptr) << path;
     return prefab ? engine::Instantiate(prefab, canvas->transform()) : nullptr;
   }
+  // A tutorial of the shipped play screen, which carries them: a fresh copy of the screen,
+  // shown, and its part of that name.
+  GameObject* PlayScreenPart(const std::string& name) {
+    auto prefab = engine::Resources::Load<engine::Prefab>("GUI/PlayGUIB");
+    EXPECT_NE(prefab, nullptr);
+    if (!prefab) return nullptr;
+    GameObject* screen = engine::Instantiate(prefab);
+    screen->SetActive(true);
+    engine::Transform* part = screen->transform()->Find(name);
+    EXPECT_NE(part, nullptr) << "the play screen has no " << name;
+    return part ? part->gameObject() : nullptr;
+  }
   engine::Button* MakeButton(const char* name, Vector2 center, Vector2 size, int* clicks) {
     GameObject* go = GameObject::Create(name);
     go->transform()->SetParent(canvas->transform(), false);
@@ -88,7 +101,7 @@ class Tutorials : public game_data_test::DataFixture {
 };
 
 TEST_F(Tutorials, MovingHandTracesItsPathUntilTheFirstRealMove) {
-  GameObject* go = Spawn("Prefabs/Tutorial/MovingHand");
+  GameObject* go = PlayScreenPart("MovingHand");
   ASSERT_NE(go, nullptr);
   auto* tutorial = go->GetComponent<MovingTutorialB>();
   ASSERT_NE(tutorial, nullptr);
@@ -121,7 +134,7 @@ TEST_F(Tutorials, MovingHandTracesItsPathUntilTheFirstRealMove) {
 }
 
 TEST_F(Tutorials, HelpPanelShowsUntilClosedOnceAndRemembersIt) {
-  GameObject* panel = Spawn("Prefabs/Tutorial/HelpPanel");
+  GameObject* panel = PlayScreenPart("HelpPanel");
   ASSERT_NE(panel, nullptr);
   eng->RunFrames(1);
   EXPECT_TRUE(panel->activeSelf());
@@ -136,7 +149,7 @@ TEST_F(Tutorials, HelpPanelShowsUntilClosedOnceAndRemembersIt) {
   EXPECT_EQ(engine::PlayerPrefs::GetInt("ShowTutorial", 0), 1);
 
   // The next start: the panel hides itself as soon as it is enabled.
-  GameObject* again = Spawn("Prefabs/Tutorial/HelpPanel");
+  GameObject* again = PlayScreenPart("HelpPanel");
   ASSERT_NE(again, nullptr);
   EXPECT_FALSE(again->activeSelf());
   again->SetActive(true);

@@ -9,6 +9,7 @@
 #include "engine/core/Prefab.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Transform.h"
+#include "engine/render/TextMesh.h"
 #include "game/data/DataManagerB.h"
 #include "game/level/pickups/BlockPopupArea.h"
 #include "game/level/pickups/CoinB.h"
@@ -139,18 +140,24 @@ class AdButton : public Pickups {
 };
 
 TEST_F(AdButton, AFullPressPlaysTheAdAndAWatchedOneRewards) {
+  auto* label = trigger->gameObject()->GetComponentInChildren<engine::TextMesh>();
+  ASSERT_NE(label, nullptr) << "the pad says what it pays";
+  EXPECT_NE(label->text().find("+" + std::to_string(trigger->rewardCoin) + " COINS"), std::string::npos);
   for (bool watchedToTheEnd : {true, false}) {
     SCOPED_TRACE(watchedToTheEnd);
     asked.clear();
     rewards = 0;
     watched = watchedToTheEnd;
+    const int coins = DataManagerB::Coin();
     RideTo(10, 1);
     Seconds(0.2f);
     EXPECT_TRUE(asked.empty());  // still going down
     Seconds(0.2f);
-    EXPECT_EQ(asked, std::vector<std::string>{"get_"});
+    EXPECT_EQ(asked, std::vector<std::string>{"get_coins"});
     EXPECT_EQ(ButtonAt(), trigger->clickPos);
     EXPECT_EQ(rewards, watchedToTheEnd ? 1 : 0);
+    // The pad pays the coins its label offers, for a watched ad only.
+    EXPECT_EQ(DataManagerB::Coin(), coins + (watchedToTheEnd ? 50 : 0));
     RideTo(0);
     Seconds(0.4f);
     EXPECT_EQ(ButtonAt(), trigger->startPos);
