@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "api/ads/LocalAdOverlay.h"
 #include "api/connectivity/NoInternetGUI.h"
 #include "engine/core/Core.h"
 #include "engine/core/Engine.h"
@@ -55,12 +56,21 @@ class ShippedGame : public game_data_test::DataFixture {
   }
 
   // Runs frames until `done` holds (checked before each frame); false when `maxFrames` ran out.
+  // A house ad that comes up on the way is closed with its button once it lets itself be.
   bool RunUntil(const std::function<bool()>& done, int maxFrames) {
     for (int i = 0; i < maxFrames; ++i) {
       if (done()) return true;
+      CloseShownAd();
       eng->Frame();
     }
     return done();
+  }
+  void CloseShownAd() {
+    auto* ads = eng->GetSystem<engine::LocalAdNetwork>();
+    if (!ads || !ads->Showing() || !ads->CanClose() || ads->RewardRemaining() > 0) return;
+    auto* overlay = engine::GameObject::FindObjectOfType<API::Ads::LocalAdOverlay>();
+    engine::Transform* close = overlay ? overlay->transform()->Find("Fullscreen/Close") : nullptr;
+    if (close) Tap(close->gameObject()->GetComponent<engine::RectTransform>()->WorldRect().center());
   }
   void Frames(int n) { eng->RunFrames(n); }
 

@@ -22,6 +22,7 @@
 #include "engine/input/Input.h"
 #include "engine/math/Quaternion.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/services/ads/LocalAdNetwork.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
@@ -76,15 +77,18 @@ class JourneyPlayer {
     options.headless = shotDir.empty();
     options.dataDir = dataDir;
     options.seed = 7;
-    std::optional<int> failed = StartGame(options, run);
-    started = !failed.has_value();
+    // Thirty frames a second, as a slow phone runs: half the frames of the default, so the
+    // minutes of a journey (ads play for real seconds) stay cheap under the sanitizers.
+    options.fixedDt = 1.0 / 30.0;
+    int exitCode = 0;
+    eng = StartGame(options, exitCode, &renderer);
   }
   ~JourneyPlayer() {
-    if (run.engine) run.engine->SendApplicationQuit();
+    if (eng) eng->SendApplicationQuit();
   }
 
-  bool Started() const { return started; }
-  engine::Engine& Engine() { return *run.engine; }
+  bool Started() const { return eng != nullptr; }
+  engine::Engine& Engine() { return *eng; }
 
   // --- Looking.
   template <class T>
@@ -104,7 +108,7 @@ class JourneyPlayer {
     GameplayManagerB* gm = GameplayManagerB::Ins();
     return gm ? gm->Player() : nullptr;
   }
-  engine::LocalAdNetwork* Ads() { return run.engine->GetSystem<engine::LocalAdNetwork>(); }
+  engine::LocalAdNetwork* Ads() { return eng->GetSystem<engine::LocalAdNetwork>(); }
   const engine::LocalAdNetwork::ShowingAd* AdShown() {
     engine::LocalAdNetwork* ads = Ads();
     return ads ? ads->Showing() : nullptr;
@@ -115,7 +119,7 @@ class JourneyPlayer {
   // --- Frames. Each frame also deals with what a player deals with on the way: a house ad
   // is watched to its end (a rewarded one until it has paid) and closed with its button.
   void Frame() {
-    run.engine->Frame();
+    eng->Frame();
     if (handleAds) CloseFinishedAd();
   }
   void Wait(float seconds) {
@@ -168,11 +172,16 @@ class JourneyPlayer {
     }
     Vector2 at;
     auto* selectable = target->GetComponent<engine::Selectable>();
+    engine::Rect last;
     auto reachable = [&] {
       if (!target->activeInHierarchy()) return false;
-      at = rect->WorldRect().center();
-      // A button of a screen still animating in looks there but does not answer yet.
-      return Covers(target, at) && (!selectable || selectable->IsInteractable());
+      // A button of a screen still animating in moves (or does not answer yet): a finger
+      // waits until it stands still.
+      const engine::Rect now = rect->WorldRect();
+      const bool still = (now.center() - last.center()).sqrMagnitude() < 0.01f && std::fabs(now.width - last.width) < 0.1f;
+      last = now;
+      at = now.center();
+      return still && Covers(target, at) && (!selectable || selectable->IsInteractable());
     };
     const float until = Now() + patience;
     while (!reachable()) {
@@ -264,6 +273,9 @@ class JourneyPlayer {
   // A second finger on the jump button (or any held button) for one frame.
   bool TapJump(GameObject* jumpButton) { return Tap(jumpButton, "the jump button", 0.5f); }
 
+  // After a detour off the line the rider picks the line up again from where he is.
+  void ForgetCourse() { course.Reset(nullptr); }
+
   // --- Riding the stages' course lines with the stick (and the jump button at their jump
   // points) for one frame. Answers false while the rider cannot ride (not there, dead, a
   // screen in front); the finger is lifted then.
@@ -327,12 +339,12 @@ class JourneyPlayer {
   }
 
   // --- Pictures.
-  bool Shooting() const { return !shotDir.empty() && run.renderer; }
+  bool Shooting() const { return !shotDir.empty() && renderer; }
   void Shot(const std::string& name) {
     if (!Shooting()) return;
     Frame();
     Frame();
-    EXPECT_TRUE(run.renderer->SaveScreenshot(shotDir + "/" + name + ".png")) << name;
+    EXPECT_TRUE(renderer->SaveScreenshot(shotDir + "/" + name + ".png")) << name;
   }
 
  private:
@@ -353,8 +365,8 @@ class JourneyPlayer {
 
   static constexpr int kStickFinger = 1;
   static constexpr int kTapFinger = 2;
-  GameRun run;
-  bool started = false;
+  std::unique_ptr<engine::Engine> eng;
+  engine::RenderSystem* renderer = nullptr;
   std::string shotDir;
   bool handleAds = true;
   bool stickDown = false;

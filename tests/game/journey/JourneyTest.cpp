@@ -22,14 +22,17 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
 #include "engine/render/TextMesh.h"
+#include "engine/storage/DataFolder.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "game/appstart/LoadingGUI.h"
 #include "game/data/DataManagerB.h"
 #include "game/level/Traps.h"
+#include "game/level/pickups/GetPointB.h"
 #include "game/rider/BikeModel.h"
 #include "game/rider/BikerGraphic.h"
+#include "game/screens/BoosterButtonB.h"
 #include "game/screens/ClearStageGUIB.h"
 #include "game/screens/GetPointBar.h"
 #include "game/screens/GiftGUIB.h"
@@ -125,16 +128,20 @@ class Phase {
     player.ReleaseStick();
     return true;
   }
-  // Steers straight at `target` until `done` holds.
-  bool SteerAt(const Vector3& target, const std::function<bool()>& done, float seconds, const std::string& what) {
+  // Steers straight at `target` until `done` holds, pushing only while slower than `maxSpeed`.
+  bool SteerAt(const Vector3& target, const std::function<bool()>& done, float seconds, const std::string& what,
+               float maxSpeed = 1e9f) {
     const float until = JourneyPlayer::Now() + seconds;
+    player.ForgetCourse();
     if (!player.StickHeld() && !player.PressStick()) return false;
     while (!done()) {
       if (JourneyPlayer::Now() > until) {
         ADD_FAILURE() << "steered " << seconds << " s without " << what << RiderState();
         return false;
       }
-      player.Push(JourneyPlayer::PushTowards(target));
+      Biker* rider = JourneyPlayer::Rider();
+      const bool fastEnough = rider && rider->CurrentSpeed() > maxSpeed;
+      player.Push(fastEnough ? Vector2(0, 0) : JourneyPlayer::PushTowards(target));
       player.Frame();
     }
     player.ReleaseStick();
@@ -146,6 +153,19 @@ class Phase {
     const Vector3 p = r->transform()->position();
     return engine::Str(" (rider at ", p.x, ", ", p.y, ", ", p.z, ", alive ", r->IsAlive, ", stages unlocked ",
                        DataManagerB::StageUnlockedCount(), ")");
+  }
+  // Taps `button` for a rewarded ad and watches it to its end. An ad that is not ready yet
+  // (still loading, or none to fill it) shows nothing: the player taps again a little later.
+  template <class Target>
+  void TapForRewardedAd(Target* button, const std::string& what, const std::string& shot) {
+    for (int attempt = 0; attempt < 6; ++attempt) {
+      ASSERT_TRUE(player.Tap(button, what));
+      const float until = JourneyPlayer::Now() + 1.0f;
+      while (!player.AdShown() && JourneyPlayer::Now() < until) player.Frame();
+      if (player.AdShown()) return WatchRewardedAd(shot);
+      player.Wait(2.0f);
+    }
+    ADD_FAILURE() << "no rewarded ad came for " << what;
   }
   // Taps the close button of the rewarded ad once it has paid, with a picture of it first.
   void WatchRewardedAd(const std::string& shot) {
@@ -316,8 +336,7 @@ void FirstPlay() {
 
   // Revive for a watched rewarded ad: alive where he fell, under a shield.
   const Vector3 diedAt = rider->transform()->position();
-  ASSERT_TRUE(p.Tap(rip->reviveButton.get(), "the revive button"));
-  j.WatchRewardedAd("11_rewarded_ad");
+  j.TapForRewardedAd(rip->reviveButton.get(), "the revive button", "11_rewarded_ad");
   ASSERT_TRUE(p.WaitFor([&] { return rider->IsAlive && !p.OpenScreen<RipGUIB>(); }, 5, "the revive"));
   EXPECT_LT((rider->transform()->position() - diedAt).magnitude(), 1.5f);
   EXPECT_TRUE(rider->IsInvincible);
@@ -451,8 +470,7 @@ void SkipAndReplay() {
   EXPECT_EQ(gift->nameText->text(), "Jetpack");
   p.Wait(0.5f);
   p.Shot("21_jetpack_offer");
-  ASSERT_TRUE(p.Tap(gift->getButton.get(), "the offer's get button"));
-  j.WatchRewardedAd("22_jetpack_ad");
+  j.TapForRewardedAd(gift->getButton.get(), "the offer's get button", "22_jetpack_ad");
   ASSERT_TRUE(p.WaitFor([&] { return !p.OpenScreen<GiftGUIB>(); }, 5, "the offer to close"));
   EXPECT_TRUE(rider->IsFlying) << "the watched ad gave the jetpack";
   EXPECT_TRUE(play->flyGroup->activeInHierarchy());
@@ -469,8 +487,7 @@ void SkipAndReplay() {
   EXPECT_FALSE(play->flyGroup->activeInHierarchy()) << "the jetpack's time is over";
   p.Wait(0.5f);
   p.Shot("24_death_skip");
-  ASSERT_TRUE(p.Tap(rip->skipButton.get(), "the skip button"));
-  j.WatchRewardedAd("25_skip_ad");
+  j.TapForRewardedAd(rip->skipButton.get(), "the skip button", "25_skip_ad");
   // Skipped: alive at the second stage's start; its checkpoint, just ahead, is the second
   // unlock.
   ASSERT_TRUE(p.WaitFor([&] { return rider->IsAlive && !p.OpenScreen<RipGUIB>(); }, 5, "the skip"));
@@ -506,6 +523,128 @@ void SkipAndReplay() {
 TEST(Journey, TheDeathScreenSkipsAndReplays) {
   if (CurrentPhase() == "first") return SkipAndReplay();
   const std::string dir = FreshDir("skip-replay");
+  PlayPhase("first", dir);
+  std::filesystem::remove_all(dir);
+}
+
+
+// --- Journey 3: every rewarded ad of the game, each watched to its end, grants what it
+// offered: a booster button, the stage clear screen's skin, a skin pickup, a
+// booster pickup, the next bike's offer and the shop's item. A booster button paid with
+// coins takes no ad. The player comes back to the second world's first stages with a name.
+
+void Seed() {
+  engine::DataFolder::Set(std::getenv(kDir));
+  engine::PlayerPrefs::SetString("user_name", kName);
+  engine::PlayerPrefs::SetInt("ShowTutorial", 1);
+  for (const char* stage : {"stage_meadow_1", "stage_meadow_2", "stage_meadow_3"})
+    engine::PlayerPrefs::SetInt(std::string("FEATURE_UNLOCKED_") + stage, 1);
+  // The next unlock is the fourth (a stage clear screen), the one after it moves the first
+  // bike to its unlock; the first skin is one step from its unlock.
+  engine::PlayerPrefs::SetInt("stage_unlocked_count", 3);
+  engine::PlayerPrefs::SetInt("get_skin_progress_skin_racer", 1);
+  engine::PlayerPrefs::SetInt("get_skin_progress_bike_bmx", 1);
+  engine::PlayerPrefs::SetInt("FEATURE_UNLOCKED_skin_astro", 1);
+}
+
+template <class T>
+T* Ahead(float minZ) {
+  T* best = nullptr;
+  for (T* c : GameObject::FindObjectsOfType<T>()) {
+    const float z = c->transform()->position().z;
+    if (z > minZ && (!best || z < best->transform()->position().z)) best = c;
+  }
+  return best;
+}
+
+void EveryReward() {
+  Phase j;
+  JourneyPlayer& p = j.player;
+  ASSERT_TRUE(p.Started());
+  PlayGUIB* play = j.PlayScreen(30);
+  ASSERT_NE(play, nullptr);
+  Biker* rider = JourneyPlayer::Rider();
+  auto owned = [](const std::string& id) { return engine::PlayerPrefs::GetInt("FEATURE_OWNED_" + id, 0) == 1; };
+  auto using_ = [](const std::string& list, const std::string& id) {
+    return engine::PlayerPrefs::GetString("using_item_" + list, "") == id;
+  };
+
+  // The shop's unlocked skin, owned for an ad.
+  ASSERT_TRUE(p.Tap(play->shopButton.get(), "the shop button"));
+  ASSERT_TRUE(p.WaitFor([&] { return p.OpenScreen<ShopGUIB>() != nullptr; }, 3, "the shop"));
+  ShopItemB* astro = Phase::ShopItem(p.OpenScreen<ShopGUIB>(), "skin_astro");
+  ASSERT_NE(astro, nullptr);
+  j.TapForRewardedAd(astro->watchButton.get(), "the Astro's watch button", "31_shop_ad");
+  EXPECT_TRUE(owned("skin_astro"));
+  EXPECT_TRUE(using_("list_skins", "skin_astro"));
+  ASSERT_TRUE(p.Tap(FindNamed(p.OpenScreen<ShopGUIB>()->gameObject(), "CloseButton"), "the shop's close button"));
+  ASSERT_NE(j.PlayScreen(5), nullptr);
+
+  // A booster button with too few coins plays an ad; watched, the booster runs.
+  BoosterButtonB* highJump = nullptr;
+  for (BoosterButtonB* b : play->gameObject()->GetComponentsInChildren<BoosterButtonB>())
+    if (b->booster && b->booster->ID == "booster_high_jump") highJump = b;
+  ASSERT_NE(highJump, nullptr);
+  EXPECT_EQ(DataManagerB::Coin(), 0);
+  j.TapForRewardedAd(highJump->rewardButton.get(), "the high jump button", "32_booster_button_ad");
+  ASSERT_TRUE(p.WaitFor([&] { return rider->HighJumpOn; }, 3, "the high jump"));
+  EXPECT_TRUE(highJump->IsUse());
+
+  // The stage clear screen's unlocked skin, taken for an ad: owned and worn.
+  ASSERT_TRUE(j.RideUntil([&] { return p.OpenScreen<ClearStageGUIB>() != nullptr; }, 60, "the stage clear screen"));
+  ClearStageGUIB* clear = p.OpenScreen<ClearStageGUIB>();
+  ASSERT_TRUE(clear->getSkinButton->gameObject()->activeInHierarchy());
+  j.TapForRewardedAd(clear->getSkinButton.get(), "the get skin button", "33_clear_skin_ad");
+  ASSERT_TRUE(p.WaitFor([&] { return !p.OpenScreen<ClearStageGUIB>(); }, 5, "the stage clear screen to close"));
+  EXPECT_TRUE(owned("skin_racer"));
+  EXPECT_TRUE(using_("list_skins", "skin_racer"));
+  ASSERT_TRUE(p.WaitFor([&] { return DataManagerB::Coin() == ClearStageGUIB::coinReward; }, 5, "the stage's coins"));
+
+  // The high jump again, now paid with coins: no ad.
+  ASSERT_TRUE(p.WaitFor([&] { return !highJump->IsUse(); }, 15, "the high jump to end"));
+  const int coins = DataManagerB::Coin();
+  ASSERT_GE(coins, highJump->booster->Price);
+  p.ReleaseStick();
+  ASSERT_TRUE(p.Tap(highJump->rewardButton.get(), "the high jump button"));
+  EXPECT_EQ(p.AdShown(), nullptr);
+  EXPECT_EQ(DataManagerB::Coin(), coins - highJump->booster->Price);
+  EXPECT_TRUE(rider->HighJumpOn);
+
+
+  // A skin pickup on the road, taken for an ad.
+  auto* skinPoint = Ahead<GetSkinPointB>(rider->transform()->position().z);
+  ASSERT_NE(skinPoint, nullptr);
+  ASSERT_TRUE(j.RideUntil([&] { return p.OpenScreen<GiftGUIB>() != nullptr; }, 40, "the skin pickup's offer"));
+  j.TapForRewardedAd(p.OpenScreen<GiftGUIB>()->getButton.get(), "the offer's get button", "34_skin_pickup_ad");
+  ASSERT_TRUE(p.WaitFor([&] { return !p.OpenScreen<GiftGUIB>(); }, 5, "the offer to close"));
+  EXPECT_TRUE(owned(skinPoint->shopData->ID));
+  EXPECT_TRUE(using_("list_skins", skinPoint->shopData->ID));
+
+  // The next checkpoint unlocks the first bike and offers it: taken for an ad.
+  ASSERT_TRUE(j.RideUntil([&] { return p.OpenScreen<GiftGUIB>() != nullptr; }, 60, "the bike offer"));
+  EXPECT_EQ(p.OpenScreen<GiftGUIB>()->nameText->text(), "BMX");
+  j.TapForRewardedAd(p.OpenScreen<GiftGUIB>()->getButton.get(), "the offer's get button", "35_bike_offer_ad");
+  ASSERT_TRUE(p.WaitFor([&] { return !p.OpenScreen<GiftGUIB>(); }, 5, "the offer to close"));
+  EXPECT_TRUE(owned("bike_bmx"));
+  EXPECT_TRUE(using_("list_bikes", "bike_bmx"));
+
+  // A booster pickup, taken for an ad.
+  auto* boosterPoint = Ahead<GetBoosterPointB>(rider->transform()->position().z);
+  ASSERT_NE(boosterPoint, nullptr);
+  ASSERT_EQ(boosterPoint->booster->ID, "booster_double_jump");
+  ASSERT_TRUE(j.RideUntil([&] { return p.OpenScreen<GiftGUIB>() != nullptr; }, 40, "the booster pickup's offer"));
+  j.TapForRewardedAd(p.OpenScreen<GiftGUIB>()->getButton.get(), "the offer's get button", "36_booster_pickup_ad");
+  ASSERT_TRUE(p.WaitFor([&] { return !p.OpenScreen<GiftGUIB>(); }, 5, "the offer to close"));
+  EXPECT_TRUE(rider->DoubleJumpOn);
+
+}
+
+TEST(Journey, EveryRewardedAdGrantsWhatItOffered) {
+  if (CurrentPhase() == "first") {
+    Seed();
+    return EveryReward();
+  }
+  const std::string dir = FreshDir("rewards");
   PlayPhase("first", dir);
   std::filesystem::remove_all(dir);
 }
