@@ -16,6 +16,7 @@
 #include "game/screens/NameGUI.h"
 #include "game/screens/RipGUIB.h"
 #include "game/screens/WaitAdsGUIB.h"
+#include "game/tutorial/TutorialManagerB.h"
 #include "orvextension/gui/GUIController.h"
 
 namespace game {
@@ -109,6 +110,9 @@ bool Autopilot::AnswerScreens() {
       if (ads->RewardRemaining() <= 0 && ads->CanClose()) ads->Close();
       return true;
     }
+  // The first start's help panel: read, then closed as its button would.
+  for (TutorialManagerB* help : engine::GameObject::FindObjectsOfType<TutorialManagerB>())
+    if (help->gameObject()->activeInHierarchy()) help->Close();
   using OrvExtension::GUI::GUIController;
   if (!GUIController::HasInstance()) return false;
   for (const auto& [name, ref] : GUIController::Ins()->InstantiatedGUIs()) {

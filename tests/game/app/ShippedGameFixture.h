@@ -17,6 +17,7 @@
 #include "engine/input/Input.h"
 #include "engine/math/Rect.h"
 #include "engine/services/ads/LocalAdNetwork.h"
+#include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "game/app/Autopilot.h"
@@ -145,6 +146,8 @@ class ShippedGame : public game_data_test::DataFixture {
   // check is off. False when that takes more than `maxFrames`.
   bool RunIntoTheRace(int maxFrames = 60 * 60) {
     DataManagerB::SetUserName("TestRider");
+    // The first start's help panel read and closed, as a returning player's.
+    engine::PlayerPrefs::SetInt("ShowTutorial", 1);
     for (auto* check : engine::GameObject::FindObjectsOfType<API::Connectivity::NoInternetGUI>(true))
       check->SetEnabled(false);
     Autopilot::Install();

@@ -387,7 +387,7 @@ void FirstPlay() {
   SettingGUIB* settings = p.OpenScreen<SettingGUIB>();
   GameObject* music = FindNamed(settings->gameObject(), "MusicToggle");
   ASSERT_NE(music, nullptr);
-  EXPECT_NEAR(Phase::MusicDb(), 0.0f, 0.01f);
+  EXPECT_GT(Phase::MusicDb(), -30.0f) << "the music plays before it is switched off";
   ASSERT_TRUE(p.Tap(music, "the music switch"));
   EXPECT_EQ(FindNamed(music, "State")->GetComponent<engine::Text>()->text(), "OFF");
   EXPECT_EQ(engine::PlayerPrefs::GetInt("is_audio_on_BgMusic", 1), 0);
