@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "api/ads/LocalAdOverlay.h"
+#include "api/connectivity/NoInternetGUI.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -82,6 +83,10 @@ class JourneyPlayer {
     options.fixedDt = 1.0 / 30.0;
     int exitCode = 0;
     eng = StartGame(options, exitCode, &renderer);
+    // A window run keeps the connectivity check (headless ones switch it off), and this
+    // machine has no internet: its popup would cover every step. It has tests of its own.
+    if (eng && !options.headless)
+      for (auto* check : GameObject::FindObjectsOfType<API::Connectivity::NoInternetGUI>(true)) check->SetEnabled(false);
   }
   ~JourneyPlayer() {
     if (eng) eng->SendApplicationQuit();
