@@ -15,6 +15,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/TextMesh.h"
 #include "engine/services/ads/LocalAdNetwork.h"
+#include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
@@ -57,6 +58,8 @@ class FirstPlay : public test::ShippedGame {
   // Past the start-up, with a stored name: in play, the start-up's app-open ad closed.
   void IntoPlay() {
     DataManagerB::SetUserName("Zed");
+    // A returning player's: the first start's help panel was read and closed.
+    engine::PlayerPrefs::SetInt("ShowTutorial", 1);
     ASSERT_TRUE(RunStartUp());
     ASSERT_TRUE(AppManagerB::Ins()->IsLoaded);
     if (auto* ads = eng->GetSystem<engine::LocalAdNetwork>(); ads && ads->Showing()) ads->Skip();
@@ -244,6 +247,10 @@ TEST_F(FirstPlay, TheOfflineNoticeTellsWithoutTakingTheScreen) {
   EXPECT_TRUE(notice->activeInHierarchy());
   auto* play = dynamic_cast<PlayGUIB*>(Screen("PlayGUIB"));
   ASSERT_NE(play, nullptr);
+  // A first start: the help panel is read and closed first.
+  auto* gotIt = Child<engine::RectTransform>(play, "HelpPanel/Card/CloseButton");
+  ASSERT_TRUE(RunUntilReachable(gotIt));
+  Tap(CenterOf(gotIt));
   ASSERT_TRUE(RunUntilReachable(play->shopButton.get()));
   for (engine::Graphic* control : Controls(play)) {
     const engine::Rect r = control->rectTransform()->WorldRect();
