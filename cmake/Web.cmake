@@ -1,9 +1,10 @@
 # Third-party libraries of the browser build (emscripten). Header-only libraries come from
-# the same Debian packages as the desktop build's; Bullet and SQLite are WebAssembly archives
-# made by scripts/web-deps; OpenGL ES, OpenAL, fetch and the HTML5 API are emscripten's own.
+# the same Debian packages as the desktop build's; Bullet, SQLite and Recast/Detour are
+# WebAssembly archives made by scripts/web-deps; OpenGL ES, OpenAL, fetch and the HTML5 API
+# are emscripten's own.
 # The layers link the same target names as on the desktop; the desktop-only ones are empty.
 set(BP_WEB_DEPS "${PROJECT_BINARY_DIR}/deps" CACHE PATH "Output folder of scripts/web-deps")
-if(NOT EXISTS "${BP_WEB_DEPS}/.built-1")
+if(NOT EXISTS "${BP_WEB_DEPS}/.built-2")
   message(FATAL_ERROR "No browser libraries in ${BP_WEB_DEPS}: run scripts/web-deps ${BP_WEB_DEPS} first")
 endif()
 
@@ -53,11 +54,8 @@ add_library(PkgConfig::SDL2 INTERFACE IMPORTED GLOBAL)
 add_library(PkgConfig::EPOXY INTERFACE IMPORTED GLOBAL)
 target_link_options(PkgConfig::EPOXY INTERFACE -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2)
 
-# Navigation: Debian's Recast/Detour headers; its sources are not fetchable here, so the browser
-# build links engine/nav's stand-in for the library (engine/nav/detail/RecastAbsent.cpp).
-find_path(RECAST_INCLUDE_DIR Recast.h PATHS /usr/include PATH_SUFFIXES recastnavigation NO_CMAKE_FIND_ROOT_PATH REQUIRED)
-set(recast_include "${PROJECT_BINARY_DIR}/recast-include")
-if(NOT EXISTS "${recast_include}")
-  file(CREATE_LINK "${RECAST_INCLUDE_DIR}" "${recast_include}" SYMBOLIC)
-endif()
-bp_web_interface(bp_recast "${recast_include}")
+# Navigation: Recast/Detour built by scripts/web-deps, with its own headers (an older snapshot
+# than Debian's, which the desktop build uses).
+bp_web_interface(bp_recast "${BP_WEB_DEPS}/include/recastnavigation")
+target_link_libraries(bp_recast INTERFACE
+  "${BP_WEB_DEPS}/lib/libDetourCrowd.a" "${BP_WEB_DEPS}/lib/libDetour.a" "${BP_WEB_DEPS}/lib/libRecast.a")

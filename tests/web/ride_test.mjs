@@ -8,7 +8,7 @@ import { existsSync, mkdirSync, statSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { evaluate, launch, serve, waitFor } from './browser.mjs';
-import { storedSettings } from './settings.mjs';
+import { storedFileSizes, storedSettings } from './settings.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
 const build = path.resolve(process.argv[2] ?? path.join(root, 'build', 'web', 'game'));
@@ -133,6 +133,11 @@ try {
   }
   check('riding the first stage reaches its checkpoint, unlocked in lasting storage', unlocked,
         `${rideSeconds.toFixed(1)} s riding at ${fps.toFixed(1)} frames a second`);
+  // The bots race on a navigation mesh baked in the page, kept in lasting storage for the next
+  // visit; nothing in the navigation layer complained.
+  const navFiles = Object.entries(await storedFileSizes(client)).filter(([name]) => /^\/data\/navcache\/.*\.nav$/.test(name));
+  check('the navigation mesh is baked and kept in lasting storage', navFiles.length > 0 && navFiles.every(([, size]) => size > 1000) &&
+        !seen(/NavMesh|NavSystem|NavMeshAgent/), navFiles.map(([name, size]) => `${path.basename(name)} ${size} bytes`).join(', '));
   const firstFrame = times.firstFrame;
   const play = times.play;
 

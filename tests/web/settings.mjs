@@ -45,3 +45,24 @@ export async function storedSettings(client) {
     rmSync(dir, { recursive: true, force: true });
   }
 }
+
+// Paths of every file in the page's lasting storage, with their sizes in bytes.
+export function storedFileSizes(client) {
+  return evaluate(client, `new Promise((resolve, reject) => {
+    const open = indexedDB.open('/data');
+    open.onerror = () => reject(new Error('no lasting storage: ' + open.error));
+    open.onsuccess = () => {
+      const db = open.result;
+      const sizes = {};
+      if (!db.objectStoreNames.contains('FILE_DATA')) { resolve(sizes); return; }
+      const cursor = db.transaction(['FILE_DATA'], 'readonly').objectStore('FILE_DATA').openCursor();
+      cursor.onerror = () => reject(new Error('cannot read the lasting storage'));
+      cursor.onsuccess = (e) => {
+        const c = e.target.result;
+        if (!c) { db.close(); resolve(sizes); return; }
+        if (c.value.contents) sizes[c.key] = c.value.contents.length;
+        c.continue();
+      };
+    };
+  })`);
+}

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <type_traits>
 
 #include <DetourAlloc.h>
 #include <DetourNavMesh.h>
@@ -144,6 +145,18 @@ std::vector<uint8_t> TriangleAreas(const BakeInput& input, float slopeAngle) {
   return areas;
 }
 
+// Rasterizes through either Recast signature: older versions return nothing (and cannot fail),
+// newer ones say whether the spans could be allocated.
+template <class... Args>
+bool RasterizeTriangles(Args&&... args) {
+  if constexpr (std::is_void_v<decltype(rcRasterizeTriangles(args...))>) {
+    rcRasterizeTriangles(args...);
+    return true;
+  } else {
+    return rcRasterizeTriangles(args...);
+  }
+}
+
 // The triangles as voxel spans, with the spans no agent can stand on filtered out.
 bool Rasterize(rcContext& ctx, const BakeInput& input, const rcConfig& cfg, RecastObjects& r, std::string& error) {
   r.solid = rcAllocHeightfield();
@@ -152,9 +165,9 @@ bool Rasterize(rcContext& ctx, const BakeInput& input, const rcConfig& cfg, Reca
     return false;
   }
   std::vector<uint8_t> areas = TriangleAreas(input, cfg.walkableSlopeAngle);
-  if (!rcRasterizeTriangles(&ctx, input.vertices.data(), static_cast<int>(input.vertices.size() / 3),
-                            input.triangles.data(), areas.data(), static_cast<int>(areas.size()), *r.solid,
-                            cfg.walkableClimb)) {
+  if (!RasterizeTriangles(&ctx, input.vertices.data(), static_cast<int>(input.vertices.size() / 3),
+                          input.triangles.data(), areas.data(), static_cast<int>(areas.size()), *r.solid,
+                          cfg.walkableClimb)) {
     error = "rasterization failed";
     return false;
   }
