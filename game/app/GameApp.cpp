@@ -57,6 +57,7 @@ std::unique_ptr<engine::Engine> StartGame(const GameOptions& options, int& exitC
   EngineConfig config;
   config.headless = options.headless;
   config.fixedFrameTime = options.headless ? options.fixedDt : 0.0;
+  config.maximumDeltaTime = options.maxDt;
   auto engine = std::make_unique<Engine>(config);
   Application::SetVersion(GameVersion());
   // Input first in every frame: platform events, then the state components read.

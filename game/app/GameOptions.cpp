@@ -65,6 +65,10 @@ ParseResult ParseGameOptions(int argc, const char* const* argv) {
       ->check(kDecimal);
   app.add_option("--fixed-dt", o.fixedDt, "Seconds each frame advances by in headless runs")
       ->check(FiniteRange(0.0001, 1.0));
+  app.add_option("--max-dt", o.maxDt,
+                 "Most seconds of game time one frame advances by (default 1/3); a slower frame slows the game "
+                 "down instead of jumping ahead")
+      ->check(FiniteRange(0.0001, 1.0));
   app.add_option("--data-dir", o.dataDir, "Folder for the stored settings and caches");
   app.add_option("--scene", o.scene,
                  "Scene to start by name: Main (the default), TestCourse, or a world's name (Main with that world)")
@@ -104,7 +108,7 @@ ParseResult ParseGameOptions(int argc, const char* const* argv) {
     return result;
   } catch (const CLI::ParseError& e) {
     std::cerr << "bikeparkour: " << e.what() << "\n"
-              << "usage: bikeparkour [--headless] [--frames N] [--fixed-dt S] [--data-dir DIR] [--scene NAME] "
+              << "usage: bikeparkour [--headless] [--frames N] [--fixed-dt S] [--max-dt S] [--data-dir DIR] [--scene NAME] "
                  "[--seed N] [--window WxH] [--screenshot PATH] [--autoplay] [--stats] [--bots N] (see --help)\n";
     result.exitCode = 2;
     return result;

@@ -15,6 +15,7 @@ struct GameOptions {
   bool headless = false;
   int frames = 0;            // 0: run until quit (window closed; headless: a signal or the autoplay's end)
   double fixedDt = 1.0 / 60.0;
+  double maxDt = 1.0 / 3.0;
   std::string dataDir;
   std::string scene;
   std::optional<uint32_t> seed;

@@ -69,7 +69,12 @@ const shot = async (name) => {
 let failed = false;
 try {
   // The connectivity check asks the page's own server: the machine's network is closed.
-  const address = `${server.url}?arg=--stats&arg=--check-address&arg=${encodeURIComponent(server.url)}`;
+  // A frame advances the game by a thirtieth of a second at most, as on a phone that keeps its
+  // frame rate: a busy machine slows the game down rather than letting it lurch. With the
+  // game's own limit (a third of a second) slow frames there carry the rider in steps a finger's
+  // taps cannot follow (each tap lasts a second of game time), and rides fell into a hole at random.
+  const address = `${server.url}?arg=--stats&arg=--max-dt&arg=${1 / 30}&arg=--seed&arg=7` +
+                  `&arg=--check-address&arg=${encodeURIComponent(server.url)}`;
   const falls = () => lines.filter((l) => /fall_into_hole/.test(l)).length;
 
   // From the address to play: the start-up ad comes up over the loading screen and is closed
@@ -121,7 +126,8 @@ try {
     await move(thumb, 100, 575);
     await untilFrames(1);
     await move(thumb, 100, 540);
-    for (let i = 0; i < 150 && !unlocked && falls() === fallsBefore; ++i) {
+    // A minute of game time at most; the stage takes a quarter of that.
+    for (let i = 0; (await frames()) - before < 1800 && !unlocked && falls() === fallsBefore; ++i) {
       await tap(320, 595);
       if (i === 3 && attempt === 0) await shot('riding.png');
       if (i % 4 === 3) unlocked = (await storedSettings(client))['FEATURE_UNLOCKED_stage_meadow_2'] === 1;

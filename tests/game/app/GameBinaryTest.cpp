@@ -90,7 +90,7 @@ TEST(GameBinaryTest, HelpVersionAndBadOptions) {
                         Case{"--no-such-option", 2, "usage:"}, Case{"--frames -3", 2, "usage:"},
                         Case{"--window 12by34", 2, "WIDTHxHEIGHT"}, Case{"--fixed-dt 0", 2, "usage:"},
                         Case{"--fixed-dt nan", 2, "usage:"}, Case{"--fixed-dt inf", 2, "usage:"},
-                        Case{"--fixed-dt -0.01", 2, "usage:"}, Case{"--fixed-dt 0x1p-6", 2, "usage:"},
+                        Case{"--fixed-dt -0.01", 2, "usage:"}, Case{"--max-dt 0", 2, "usage:"}, Case{"--fixed-dt 0x1p-6", 2, "usage:"},
                         Case{"--window -720x1280", 2, "WIDTHxHEIGHT"}, Case{"--window -1x-1", 2, "usage:"},
                         Case{"--window 00x00", 2, "WIDTHxHEIGHT"}, Case{"--window ''", 2, "WIDTHxHEIGHT"},
                         Case{"--frames 0x10", 2, "decimal"}, Case{"--frames 010x", 2, "usage:"},
@@ -202,7 +202,7 @@ TEST(GameBinaryTest, AutoplayRidesEveryWorldToTheEndAndARestartResumesThere) {
 }
 
 TEST(GameOptionsTest, ParsesEveryOption) {
-  const char* argv[] = {"bikeparkour", "--headless", "--frames",  "30",     "--fixed-dt", "0.02",
+  const char* argv[] = {"bikeparkour", "--headless", "--frames",  "30",     "--fixed-dt", "0.02", "--max-dt", "0.05",
                         "--data-dir",  "/tmp/x",     "--scene",   "World1", "--seed",     "7",
                         "--window",    "360x640",    "--autoplay", "--stats", "--bots",    "12"};
   game::ParseResult r = game::ParseGameOptions(static_cast<int>(std::size(argv)), argv);
@@ -211,6 +211,7 @@ TEST(GameOptionsTest, ParsesEveryOption) {
   EXPECT_TRUE(o.headless);
   EXPECT_EQ(o.frames, 30);
   EXPECT_DOUBLE_EQ(o.fixedDt, 0.02);
+  EXPECT_DOUBLE_EQ(o.maxDt, 0.05);
   EXPECT_EQ(o.dataDir, "/tmp/x");
   EXPECT_EQ(o.scene, "World1");
   EXPECT_EQ(o.seed, 7u);
