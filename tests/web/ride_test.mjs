@@ -126,8 +126,8 @@ try {
     await move(thumb, 100, 575);
     await untilFrames(1);
     await move(thumb, 100, 540);
-    // A minute of game time at most; the stage takes a quarter of that.
-    for (let i = 0; (await frames()) - before < 1800 && !unlocked && falls() === fallsBefore; ++i) {
+    // Twenty seconds of game time at most (600 frames); the stage takes about seven.
+    for (let i = 0; (await frames()) - before < 600 && !unlocked && falls() === fallsBefore; ++i) {
       await tap(320, 595);
       if (i === 3 && attempt === 0) await shot('riding.png');
       if (i % 4 === 3) unlocked = (await storedSettings(client))['FEATURE_UNLOCKED_stage_meadow_2'] === 1;

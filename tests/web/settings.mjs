@@ -6,8 +6,10 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { evaluate } from './browser.mjs';
 
-// Files of the data folder whose names match, base64, read from IndexedDB (not from memory).
-const readStoredFiles = `new Promise((resolve, reject) => {
+// An expression for the page: what `pick(key, bytes)` answers for each file of the data folder
+// in IndexedDB (not in memory), by path; files it answers undefined for are left out.
+const readStoredFiles = (pick) => `new Promise((resolve, reject) => {
+  const pick = ${pick};
   const open = indexedDB.open('/data');
   open.onerror = () => reject(new Error('no lasting storage: ' + open.error));
   open.onsuccess = () => {
@@ -19,20 +21,24 @@ const readStoredFiles = `new Promise((resolve, reject) => {
     cursor.onsuccess = (e) => {
       const c = e.target.result;
       if (!c) { db.close(); resolve(files); return; }
-      if (/\\/settings\\.db(-wal)?$/.test(c.key) && c.value.contents) {
-        const bytes = c.value.contents;
-        let text = '';
-        for (let i = 0; i < bytes.length; i += 8192) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
-        files[c.key] = btoa(text);
-      }
+      const value = c.value.contents ? pick(c.key, c.value.contents) : undefined;
+      if (value !== undefined) files[c.key] = value;
       c.continue();
     };
   };
 })`;
 
+// The settings database and its write-ahead log, base64.
+const settingsFiles = `(key, bytes) => {
+  if (!/\\/settings\\.db(-wal)?$/.test(key)) return undefined;
+  let text = '';
+  for (let i = 0; i < bytes.length; i += 8192) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
+  return btoa(text);
+}`;
+
 // key -> value of every stored setting (an empty object before the first write).
 export async function storedSettings(client) {
-  const files = await evaluate(client, readStoredFiles);
+  const files = await evaluate(client, readStoredFiles(settingsFiles));
   if (!files['/data/settings.db']) return {};
   const dir = mkdtempSync(path.join(tmpdir(), 'bp-settings-'));
   try {
@@ -48,21 +54,5 @@ export async function storedSettings(client) {
 
 // Paths of every file in the page's lasting storage, with their sizes in bytes.
 export function storedFileSizes(client) {
-  return evaluate(client, `new Promise((resolve, reject) => {
-    const open = indexedDB.open('/data');
-    open.onerror = () => reject(new Error('no lasting storage: ' + open.error));
-    open.onsuccess = () => {
-      const db = open.result;
-      const sizes = {};
-      if (!db.objectStoreNames.contains('FILE_DATA')) { resolve(sizes); return; }
-      const cursor = db.transaction(['FILE_DATA'], 'readonly').objectStore('FILE_DATA').openCursor();
-      cursor.onerror = () => reject(new Error('cannot read the lasting storage'));
-      cursor.onsuccess = (e) => {
-        const c = e.target.result;
-        if (!c) { db.close(); resolve(sizes); return; }
-        if (c.value.contents) sizes[c.key] = c.value.contents.length;
-        c.continue();
-      };
-    };
-  })`);
+  return evaluate(client, readStoredFiles('(key, bytes) => bytes.length'));
 }
