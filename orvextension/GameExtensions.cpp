@@ -8,6 +8,7 @@
 #include "orvextension/OrvLogger.h"
 #include "orvextension/PlayerDatas.h"
 #include "orvextension/TimeFormat.h"
+#include "orvextension/UiService.h"
 
 namespace OrvExtension {
 
@@ -46,16 +47,10 @@ bool GameExtensions::CanRate() {
   return count == 1 || count == 5;
 }
 
-void GameExtensions::SetRateScreenOpener(std::function<void()> opener) { rateScreenOpener = std::move(opener); }
-
 void GameExtensions::RateApp() {
   PlayerDatas::SetRateCount(PlayerDatas::RateCount() + 1);
   if (!CanRate() || PlayerDatas::IsRatedApp()) return;
-  if (!rateScreenOpener) {
-    Log::Warning("GameExtensions: RateApp has no rate screen to open; set one with SetRateScreenOpener at start-up");
-    return;
-  }
-  rateScreenOpener();
+  Service<IUiService>().OpenRateScreen();
 }
 
 std::string GameExtensions::StorePageURL() {

@@ -3,11 +3,9 @@
 //
 // The game installs the start-up routine once, when it builds its engine:
 //   OrvExtension::GameExtensions::Install(engine);
-// and tells it how to open its rate screen (the screen is the game's own):
-//   OrvExtension::GameExtensions::SetRateScreenOpener([] { GUIController::Ins()->Open<RateGUI>(); });
+// The rate screen is the game's own; RateApp opens it through IUiService.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "engine/core/DateTime.h"
@@ -38,15 +36,11 @@ class GameExtensions {
   // player already went to the store page.
   static void RateApp();
   static bool CanRate();
-  static void SetRateScreenOpener(std::function<void()> opener);
 
   // Marks the app rated, then opens this app's store page (by its package identifier).
   static void OpenGoogleStore();
   // The address OpenGoogleStore opens; empty when no package identifier is set.
   static std::string StorePageURL();
-
- private:
-  static inline std::function<void()> rateScreenOpener;
 };
 
 }  // namespace OrvExtension

@@ -5,12 +5,14 @@
 
 #include "api/ads/AdSavedSettings.h"
 #include "api/ads/LocalAdOverlay.h"
+#include "api/remoteconfig/RemoteValuesService.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/JsonUtility.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "orvextension/OrvLogger.h"
+#include "orvextension/WallClock.h"
 
 namespace API::Ads {
 
@@ -28,7 +30,7 @@ const engine::Color kLogColour(1, 0, 1, 1);
 
 float AdManager::RealNow() { return engine::Time::realtimeSinceStartup(); }
 
-engine::DateTime AdManager::Now() const { return WallClock ? WallClock() : engine::DateTime::Now(); }
+engine::DateTime AdManager::Now() const { return OrvExtension::Service<OrvExtension::IWallClock>().Now(); }
 
 void AdManager::Log(std::string_view content) const {
   if (showLog) OrvExtension::OrvLogger::Log(Str("[Ad Manager] ", content), kLogColour);
@@ -106,7 +108,7 @@ void AdManager::OnAdsInitialized() {
 
 void AdManager::OnFirebaseInitComplete() {
   const std::string& key = AndroidConfigs.RemoteConfigKey;
-  OnFirebaseInitComplete(RemoteValueReader ? RemoteValueReader(key) : std::string());
+  OnFirebaseInitComplete(OrvExtension::Service<RemoteConfig::IRemoteValues>().GetString(key));
 }
 
 void AdManager::OnFirebaseInitComplete(std::string_view remoteText) {

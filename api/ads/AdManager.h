@@ -54,12 +54,6 @@ class AdManager : public OrvExtension::Singleton<AdManager> {
   static inline engine::Event<const std::string&, const std::string&> OnClickAds;
   static inline engine::Event<const engine::AdInfo&> OnApplovinAdsRevenuePaid;
 
-  // --- Seams wired by the app.
-  // Answers the remote text under a key (the remote settings helper); unset reads "".
-  static inline std::function<std::string(std::string_view key)> RemoteValueReader;
-  // The wall clock of the return-to-app rule; unset is DateTime::Now().
-  static inline std::function<engine::DateTime()> WallClock;
-
   // --- For the rest of the game (main thread).
   void ShowBanner();
   void HideBanner();
@@ -90,7 +84,7 @@ class AdManager : public OrvExtension::Singleton<AdManager> {
   // Empty text keeps the stored (or current) settings; text that is not the JSON of
   // AdsRemoteSetting is logged and changes nothing.
   void OnFirebaseInitComplete(std::string_view remoteText);
-  // The same, reading the text through RemoteValueReader.
+  // The same, reading the text from the remote values service (IRemoteValues).
   void OnFirebaseInitComplete();
 
   void OnApplicationPause(bool pause) override;

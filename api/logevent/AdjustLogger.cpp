@@ -1,5 +1,6 @@
 #include "api/logevent/AdjustLogger.h"
 
+#include "api/ads/AdManager.h"
 #include "engine/core/Log.h"
 #include "engine/services/analytics/Attribution.h"
 
@@ -10,7 +11,11 @@ ENGINE_REGISTER_COMPONENT(AdjustLogger)
 void AdjustLogger::OnEnable() {
   if (subscribed) return;
   subscribed = true;
-  if (SubscribeAdEvents) SubscribeAdEvents(*this);
+  // Subscribed with the logger as owner: a destroyed logger is dropped from the events.
+  Ads::AdManager::OnInitilized.Add(this, [this] { OnAdsInitilized(); });
+  Ads::AdManager::OnApplovinAdsRevenuePaid.Add(this, [this](const engine::AdInfo& a) {
+    OnApplovinAdsRevenuePaid(AdRevenueInfo::From(a));
+  });
 }
 
 void AdjustLogger::Start() {

@@ -1,8 +1,7 @@
 // AdjustLogger: starts the attribution service when the ads are ready and forwards ad revenue
-// to it. The ad manager's OnInitilized and OnApplovinAdsRevenuePaid are wired to the handlers.
+// to it: it subscribes its handlers to the ad manager's OnInitilized and OnApplovinAdsRevenuePaid.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "api/logevent/AdRevenueInfo.h"
@@ -23,10 +22,6 @@ class AdjustLogger : public engine::Component {
   void OnAdsInitilized();
   // Source "applovin_max_sdk", revenue in "USD", network, ad unit and placement.
   void OnApplovinAdsRevenuePaid(const AdRevenueInfo& adInfo);
-
-  // Subscribes `logger`'s handlers to the ad manager's events (with the logger as owner);
-  // called when the logger is first enabled. The app sets it.
-  static inline std::function<void(AdjustLogger& logger)> SubscribeAdEvents;
 
   // The app's identifier at the attribution service (an editor value; never logged).
   std::string AdjustAppToken;

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "api/ads/AdManager.h"
+#include "api/remoteconfig/RemoteValuesService.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/math/Color.h"
@@ -85,8 +87,28 @@ void FirebaseLogger::Log(std::string_view text) const {
   if (showLog) OrvExtension::OrvLogger::Log(engine::Str(kTag, text), engine::Color::green());
 }
 
+bool FirebaseLogger::RemoteReady() { return OrvExtension::Service<RemoteConfig::IRemoteValues>().IsFetched(); }
+
+void FirebaseLogger::SubscribeAdEvents() {
+  using Ads::AdManager;
+  AdManager::OnCallShowAds.Add(this, [this](const std::string& type, const std::string& placement, bool has) {
+    OnCallShowRewardedVideoAds(type, placement, has);
+  });
+  AdManager::OnShowAdsSucess.Add(this, [this](const std::string& type, const std::string& placement) {
+    OnShowAdsSucess(type, placement);
+  });
+  AdManager::OnClickAds.Add(this, [this](const std::string& type, const std::string& placement) {
+    OnClickAds(type, placement);
+  });
+  AdManager::OnInterShowed.Add(this, [this] { OnInterShow(); });
+  AdManager::OnVideoShowed.Add(this, [this] { OnRewardShow(); });
+  AdManager::OnApplovinAdsRevenuePaid.Add(this, [this](const engine::AdInfo& a) {
+    OnApplovinAdsRevenuePaid(AdRevenueInfo::From(a));
+  });
+}
+
 void FirebaseLogger::SetUp() {
-  if (SubscribeAdEvents) SubscribeAdEvents(*this);
+  SubscribeAdEvents();
   timeOpen = engine::Time::unscaledTime();
 }
 

@@ -3,9 +3,9 @@
 // "_", then lower case) and the event goes to the engine's analytics service.
 //
 // The logger in the scene holds every event until the remote settings' first fetch attempt
-// has completed (IsRemoteFetched), then sends them in order in that frame, after setting the
+// has completed (IRemoteValues::IsFetched), then sends them in order in that frame, after setting the
 // service up (InitializeFirebase). It also sends the daily login, the engagement milestones
-// and the ad events; the ad manager's static events are wired to the handlers below.
+// and the ad events: it subscribes the handlers below to the ad manager's static events.
 // Without a logger in the scene (tools, tests of other parts) events are sent at once.
 #pragma once
 
@@ -69,14 +69,6 @@ class FirebaseLogger : public OrvExtension::Singleton<FirebaseLogger> {
   void OnInterShow();
   void OnRewardShow();
 
-  // Subscribes `logger`'s handlers to the ad manager's events (with the logger as owner);
-  // called at set-up. The app sets it, since the ad manager lives above this folder's reach.
-  static inline std::function<void(FirebaseLogger& logger)> SubscribeAdEvents;
-
-  // Answers whether the remote settings' first fetch attempt has completed (successful or
-  // not). Null: there is nothing to wait for and events go out at once.
-  static inline std::function<bool()> IsRemoteFetched;
-
   // Every event as sent: cleaned name and parameters in order.
   static inline engine::Event<const std::string&, const std::vector<Parameter>&> OnEventSent;
 
@@ -108,7 +100,8 @@ class FirebaseLogger : public OrvExtension::Singleton<FirebaseLogger> {
 
   static void Send(std::string_view logPrefix, std::string_view eventName, std::vector<Parameter> params);
   static void SendNow(std::string_view logPrefix, std::string_view eventName, const std::vector<Parameter>& params);
-  static bool RemoteReady() { return !IsRemoteFetched || IsRemoteFetched(); }
+  static bool RemoteReady();
+  void SubscribeAdEvents();
   void Log(std::string_view text) const;
   void ReleaseHeld();
 

@@ -5,6 +5,7 @@
 #include <limits>
 #include <map>
 
+#include "api/ads/AdsService.h"
 #include "api/remoteconfig/RemoteConfigHelper.h"
 #include "engine/core/Log.h"
 #include "engine/core/NumberText.h"
@@ -55,8 +56,8 @@ void RemoteConfigManager::Log(std::string_view content) const {
 }
 
 std::string RemoteConfigManager::AdKey() const {
-  std::string key = AdRemoteConfigKey ? AdRemoteConfigKey() : std::string();
-  return key.empty() ? std::string("test_android") : key;
+  std::string key = OrvExtension::Service<Ads::IAds>().RemoteConfigKey();
+  return key.empty() ? Ads::IAds::Null().RemoteConfigKey() : key;
 }
 
 bool RemoteConfigManager::HasDefault(std::string_view key) const {

@@ -71,9 +71,6 @@ class RemoteConfigManager : public OrvExtension::Singleton<RemoteConfigManager> 
 
   void OnEnable() override;
 
-  // The ad manager's key for its rules record; unset reads "test_android". The app wires it to
-  // AdManager's Configs().RemoteConfigKey.
-  static inline std::function<std::string()> AdRemoteConfigKey;
   // The value saved under `key` for a member of the kind of `fallback`, else `fallback`.
   static RemoteValue SavedValue(const std::string& key, const RemoteValue& fallback);
   static std::string ToText(const RemoteValue& value);

@@ -31,8 +31,6 @@
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "orvextension/GameExtensions.h"
-#include "orvextension/audio/AudioManager.h"
-#include "orvextension/gui/ButtonScale.h"
 
 namespace game {
 
@@ -67,9 +65,6 @@ std::unique_ptr<engine::Engine> StartGame(const GameOptions& options, int& exitC
   // Once per launch, between the first scene's Awake and OnEnable.
   OrvExtension::GameExtensions::Install(*engine);
   WireServices();
-  OrvExtension::GUI::ButtonScale::SetClickSoundPlayer([] {
-    if (auto* audio = OrvExtension::Audio::AudioManager::instance()) audio->PlayButtonClickSFX();
-  });
   // Walkable geometry for the navigation bake comes from the objects' meshes.
   NavMeshSource::SetMeshLookup([](GameObject* go) -> std::shared_ptr<const Mesh> {
     auto* filter = go->GetComponent<MeshFilter>();

@@ -1,175 +1,151 @@
 #include "game/app/ServiceWiring.h"
 
+#include <memory>
 #include <string>
 #include <utility>
 
 #include "api/ads/AdManager.h"
 #include "api/ads/AdSavedSettings.h"
+#include "api/ads/AdsService.h"
 #include "api/iap/BaseIAPManager.h"
 #include "api/iap/IAPManagerB.h"
-#include "api/logevent/AdjustLogger.h"
-#include "api/logevent/FirebaseLogger.h"
-#include "engine/services/ads/AdService.h"
+#include "api/iap/StoreService.h"
 #include "api/remoteconfig/AppRemoteDatas.h"
 #include "api/remoteconfig/RemoteConfigHelper.h"
 #include "api/remoteconfig/RemoteConfigManager.h"
-#include "engine/core/GameObject.h"
+#include "api/remoteconfig/RemoteValuesService.h"
 #include "engine/services/analytics/JsonLinesSink.h"
 #include "engine/services/web/WebRequest.h"
 #include "game/appstart/AppManagerB.h"
-#include "game/appstart/AppStartHooks.h"
 #include "game/gameplay/BoosterManagerB.h"
-#include "game/gameplay/boosters/BoosterHooks.h"
 #include "game/screens/GiftGUIB.h"
+#include "game/screens/NameGUI.h"
 #include "game/screens/RateGUI.h"
-#include "game/screens/RewardButtonB.h"
-#include "game/screens/ScreenHooksB.h"
-#include "orvextension/GameExtensions.h"
+#include "game/services/Boosters.h"
+#include "game/services/GameScreens.h"
+#include "orvextension/Services.h"
+#include "orvextension/UiService.h"
+#include "orvextension/audio/AudioManager.h"
 #include "orvextension/gui/GUIController.h"
 
 namespace game {
 namespace {
 
 using API::Ads::AdManager;
+using OrvExtension::Services;
 using OrvExtension::GUI::GUIController;
 
-void ShowRewarded(const std::string& location, std::function<void(bool)> done) {
-  if (auto* ads = AdManager::Ins()) {
-    ads->ShowRewardedVideo(location, std::move(done));
-  } else if (done) {
-    done(false);
+// Each service answers through the scene's manager and, while there is none (a scene without
+// it, the moments before it is created), through the null service's defaults.
+
+class ManagerAds : public API::Ads::IAds::Null {
+ public:
+  void ShowFull(const std::string& location, std::function<void()> onClosed) override {
+    if (auto* ads = AdManager::Ins()) ads->ShowFull(location, std::move(onClosed));
+    else Null::ShowFull(location, std::move(onClosed));
   }
-}
-
-API::LogEvent::AdRevenueInfo RevenueInfo(const engine::AdInfo& a) {
-  engine::AdService* service = engine::AdService::Get();
-  return {a.NetworkName, a.AdUnitIdentifier, a.Revenue, a.Placement, a.AdFormat,
-          service ? service->CountryCode() : std::string()};
-}
-
-void WireAds() {
-  // Rewarded ads without a manager answer "not watched": nothing is granted.
-  BoosterHooks::ShowRewardedVideo = ShowRewarded;  // the screens' rewarded videos too
-  ScreenHooksB::ShowFull = [](const std::string& location, std::function<void()> closed) {
-    if (auto* ads = AdManager::Ins()) {
-      ads->ShowFull(location, std::move(closed));
-    } else if (closed) {
-      closed();
-    }
-  };
-  BoosterHooks::TimeBetweenShowFull = [] {
-    auto* ads = AdManager::Ins();
-    return ads ? static_cast<float>(ads->RemoteSettings.TimeBetweenShowFull) : 20.0f;
-  };
-  BoosterHooks::IsRemoveAds = [] { return API::Ads::AdSavedSettings::IsRemovedAds(); };
-
-  AppStartHooks::IsAOASettled = [] {
+  void ShowRewardedVideo(const std::string& location, std::function<void(bool)> onDone) override {
+    if (auto* ads = AdManager::Ins()) ads->ShowRewardedVideo(location, std::move(onDone));
+    else Null::ShowRewardedVideo(location, std::move(onDone));
+  }
+  void ShowBanner() override {
+    if (auto* ads = AdManager::Ins()) ads->ShowBanner();
+  }
+  bool IsAOASettled() const override {
     auto* ads = AdManager::Ins();
     return !ads || ads->IsAOAShowed();
-  };
-  AppStartHooks::MaxTimeLoadAOAInStart = [] {
+  }
+  API::Ads::AdsRemoteSetting Rules() const override {
     auto* ads = AdManager::Ins();
-    return ads ? static_cast<float>(ads->RemoteSettings.MaxTimeLoadAOAInStart) : AppStartHooks::kDefaultMaxTimeLoadAOAInStart;
-  };
-  AppStartHooks::ShowBanner = [] {
-    if (auto* ads = AdManager::Ins()) ads->ShowBanner();
-  };
+    return ads ? ads->RemoteSettings : Null::Rules();
+  }
+  bool IsRemoveAds() const override { return API::Ads::AdSavedSettings::IsRemovedAds(); }
+  std::string RemoteConfigKey() const override {
+    auto* ads = AdManager::Ins();
+    return ads ? ads->Configs().RemoteConfigKey : Null::RemoteConfigKey();
+  }
+};
 
-  IAPManagerB::OnRemoveAds.Add([] {
-    if (auto* ads = AdManager::Ins()) ads->RemoveAds();
-  });
-}
-
-void WireLoggers() {
-  API::LogEvent::FirebaseLogger::SubscribeAdEvents = [](API::LogEvent::FirebaseLogger& l) {
-    auto* self = &l;
-    AdManager::OnCallShowAds.Add(self, [self](const std::string& type, const std::string& placement, bool has) {
-      self->OnCallShowRewardedVideoAds(type, placement, has);
-    });
-    AdManager::OnShowAdsSucess.Add(self, [self](const std::string& type, const std::string& placement) {
-      self->OnShowAdsSucess(type, placement);
-    });
-    AdManager::OnClickAds.Add(self, [self](const std::string& type, const std::string& placement) {
-      self->OnClickAds(type, placement);
-    });
-    AdManager::OnInterShowed.Add(self, [self] { self->OnInterShow(); });
-    AdManager::OnVideoShowed.Add(self, [self] { self->OnRewardShow(); });
-    AdManager::OnApplovinAdsRevenuePaid.Add(self, [self](const engine::AdInfo& a) { self->OnApplovinAdsRevenuePaid(RevenueInfo(a)); });
-  };
-  API::LogEvent::AdjustLogger::SubscribeAdEvents = [](API::LogEvent::AdjustLogger& l) {
-    auto* self = &l;
-    AdManager::OnInitilized.Add(self, [self] { self->OnAdsInitilized(); });
-    AdManager::OnApplovinAdsRevenuePaid.Add(self, [self](const engine::AdInfo& a) { self->OnApplovinAdsRevenuePaid(RevenueInfo(a)); });
-  };
-}
-
-void WireScreens() {
-  ScreenHooksB::BuyProduct = [](const std::string& product, std::function<void(bool)> done) {
-    if (auto* store = API::IAP::BaseIAPManager::Ins()) {
-      store->PurchaseButtonClick(product, std::move(done));
-    } else if (done) {
-      done(false);
-    }
-  };
-  ScreenHooksB::RestorePurchase = [] {
+class ManagerStore : public API::IAP::IStore::Null {
+ public:
+  void Buy(const std::string& productId, std::function<void(bool)> onDone) override {
+    if (auto* store = API::IAP::BaseIAPManager::Ins()) store->PurchaseButtonClick(productId, std::move(onDone));
+    else Null::Buy(productId, std::move(onDone));
+  }
+  void RestorePurchases() override {
     if (auto* store = API::IAP::BaseIAPManager::Ins()) store->RestoreButtonClick();
-  };
-  ScreenHooksB::UseBooster = [](const std::shared_ptr<BoosterB>& booster, const std::string& placement) {
-    if (auto* boosters = BoosterManagerB::Ins()) boosters->UseBooster(booster, placement);
-  };
-  BoosterManagerB::OnUpdateBoosterState.Add([](BoosterB* booster, bool on) { ScreenHooksB::OnUpdateBoosterState.Invoke(booster, on); });
-  ScreenHooksB::SetUpRewardButton = [](engine::GameObject* go, const std::string& id, int price, std::function<void()> onGet) {
-    if (auto* button = go ? go->GetComponent<RewardButtonB>() : nullptr) button->Configure(id, price, std::move(onGet));
-  };
-  BoosterHooks::OpenGift = [](const GiftOffer& o, std::function<void()> onGet, std::function<void()> onClosed) {
-    auto* gift = GUIController::Ins()->Open<GiftGUIB>();
-    if (!gift) return false;
-    gift->SetUp(o.id, o.name, o.desc, o.price, o.avatar, o.canBuy, o.giftType, std::move(onGet));
-    if (onClosed) gift->OnClose(std::move(onClosed));
-    return true;
-  };
-  OrvExtension::GameExtensions::SetRateScreenOpener([] { GUIController::Ins()->Open<OrvExtension::GUI::RateGUI>(); });
-  OrvExtension::GUI::RateGUI::OnRate.Add([](int star) {
-    if (auto* app = AppManagerB::Ins()) app->OnRate(star);
-  });
-}
+    else Null::RestorePurchases();
+  }
+};
 
 // A fetch that ended, fetched or not: what waits on the remote values waits for this, so
 // that an unreachable service holds nothing up for the whole run.
 bool remoteFetchEnded = false;
 
-void WireRemoteSettings() {
-  using API::RemoteConfig::AppRemoteDatas;
-  using API::RemoteConfig::RemoteConfigHelper;
-  using API::RemoteConfig::RemoteConfigManager;
-  AdManager::RemoteValueReader = [](std::string_view key) { return RemoteConfigHelper::GetString(key); };
-  RemoteConfigManager::AdRemoteConfigKey = [] {
-    auto* ads = AdManager::Ins();
-    return ads ? ads->Configs().RemoteConfigKey : std::string();
-  };
-  RemoteConfigManager::OnFetchComplete.Add([] {
+class ManagerRemoteValues : public API::RemoteConfig::IRemoteValues::Null {
+ public:
+  bool IsFetched() const override {
+    auto* remote = API::RemoteConfig::RemoteConfigManager::Ins();
+    return !remote || remote->IsFetchedDatas() || remoteFetchEnded;
+  }
+  std::string GetString(std::string_view key) const override {
+    return API::RemoteConfig::RemoteConfigHelper::GetString(key);
+  }
+  API::RemoteConfig::AppRemoteValues App() const override {
+    auto* values = API::RemoteConfig::AppRemoteDatas::Ins();
+    return values ? static_cast<const API::RemoteConfig::AppRemoteValues&>(*values) : Null::App();
+  }
+};
+
+class ManagerBoosters : public IBoosters::Null {
+ public:
+  void UseBooster(const std::shared_ptr<BoosterB>& booster, const std::string& placement) override {
+    if (auto* boosters = BoosterManagerB::Ins()) boosters->UseBooster(booster, placement);
+    else Null::UseBooster(booster, placement);
+  }
+};
+
+class ManagerScreens : public IGameScreens::Null {
+ public:
+  bool OpenGift(const GiftOffer& o, std::function<void()> onGet, std::function<void()> onClosed) override {
+    auto* gift = GUIController::Ins()->Open<GiftGUIB>();
+    if (!gift) return false;
+    gift->SetUp(o.id, o.name, o.desc, o.price, o.avatar, o.canBuy, o.giftType, std::move(onGet));
+    if (onClosed) gift->OnClose(std::move(onClosed));
+    return true;
+  }
+  OrvExtension::GUI::BaseGUI* OpenNameScreen() override { return GUIController::Ins()->Open<NameGUI>(); }
+};
+
+class GameUi : public OrvExtension::IUiService::Null {
+ public:
+  void PlayClickSound() override {
+    if (auto* audio = OrvExtension::Audio::AudioManager::instance()) audio->PlayButtonClickSFX();
+  }
+  void OpenRateScreen() override { GUIController::Ins()->Open<OrvExtension::GUI::RateGUI>(); }
+};
+
+void ProvideServices() {
+  Services<API::Ads::IAds>::Provide(std::make_shared<ManagerAds>());
+  Services<API::IAP::IStore>::Provide(std::make_shared<ManagerStore>());
+  Services<API::RemoteConfig::IRemoteValues>::Provide(std::make_shared<ManagerRemoteValues>());
+  Services<IBoosters>::Provide(std::make_shared<ManagerBoosters>());
+  Services<IGameScreens>::Provide(std::make_shared<ManagerScreens>());
+  Services<OrvExtension::IUiService>::Provide(std::make_shared<GameUi>());
+}
+
+// The managers' events that another manager answers.
+void JoinManagers() {
+  ::IAPManagerB::OnRemoveAds.Add([] {
+    if (auto* ads = AdManager::Ins()) ads->RemoveAds();
+  });
+  API::RemoteConfig::RemoteConfigManager::OnFetchComplete.Add([] {
     remoteFetchEnded = true;
     if (auto* ads = AdManager::Ins()) ads->OnFirebaseInitComplete();
   });
-  auto fetched = [] {
-    auto* remote = RemoteConfigManager::Ins();
-    return !remote || remote->IsFetchedDatas() || remoteFetchEnded;
-  };
-  AppStartHooks::IsFetchedDatas = fetched;
-  API::LogEvent::FirebaseLogger::IsRemoteFetched = fetched;
-
-  ScreenHooksB::UseRate = [] { return AppRemoteDatas::Ins() ? AppRemoteDatas::Ins()->UseRate : true; };
-  ScreenHooksB::LevelToRate = [] { return AppRemoteDatas::Ins() ? AppRemoteDatas::Ins()->LevelToRate : 2; };
-  ScreenHooksB::SwapPlayLayout = [] { return AppRemoteDatas::Ins() && AppRemoteDatas::Ins()->SwapPlayLayout; };
-  BoosterHooks::TimeDelayShowFlyVehicle = [] {
-    return AppRemoteDatas::Ins() ? AppRemoteDatas::Ins()->TimeDelayShowFlyVehicle : 30.0f;
-  };
-  BoosterHooks::TimeDelayShowFlyVehicleIncrease = [] {
-    return AppRemoteDatas::Ins() ? AppRemoteDatas::Ins()->TimeDelayShowFlyVehicleIncrease : 30.0f;
-  };
-}
-
-void WireAnalyticsPost() {
+  OrvExtension::GUI::RateGUI::OnRate.Add([](int star) {
+    if (auto* app = AppManagerB::Ins()) app->OnRate(star);
+  });
   engine::JsonLinesSink::SetPoster([](const std::string& url, const std::string& type, std::string body,
                                       std::function<void(bool, const std::string&)> done, float timeout) {
     engine::WebRequest::Post(url, type, std::move(body),
@@ -183,14 +159,12 @@ void WireAnalyticsPost() {
 }  // namespace
 
 void WireServices() {
-  static bool wired = false;
-  if (wired) return;
-  wired = true;
-  WireAds();
-  WireLoggers();
-  WireScreens();
-  WireRemoteSettings();
-  WireAnalyticsPost();
+  // Provided again on every call: a test may have put null services back in between.
+  ProvideServices();
+  static bool joined = false;
+  if (joined) return;
+  joined = true;
+  JoinManagers();
 }
 
 }  // namespace game

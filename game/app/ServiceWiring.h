@@ -1,12 +1,14 @@
-// ServiceWiring: joins the game's parts to the service managers once at launch. Boosters,
-// screens, the app start and the loggers reach ads, purchases and remote settings through
-// hooks of their own, so each works (without ads) alone; here they meet the real managers.
+// ServiceWiring: the one place where the game's parts meet the real service managers. The
+// boosters, screens, app start and managers below reach ads, purchases, remote values, screens
+// of higher folders and the click sound through service interfaces (OrvExtension::Services),
+// each with a null implementation, so each part works (without ads) alone; here the app
+// provides the real ones at launch and joins the managers' events.
 #pragma once
 
 namespace game {
 
-// Sets every hook. Idempotent; call before the first scene loads (the app does, and tests
-// that run the whole game do).
+// Provides every service and subscribes the cross-manager events (once per process); call
+// before the first scene loads (the app does, and tests that run the whole game do).
 void WireServices();
 
 }  // namespace game

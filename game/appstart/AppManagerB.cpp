@@ -4,15 +4,16 @@
 
 #include "api/logevent/FirebaseLogger.h"
 #include "engine/core/Log.h"
+#include "api/ads/AdsService.h"
 #include "engine/input/Input.h"
-#include "game/appstart/AppStartHooks.h"
 #include "game/appstart/LoadingGUI.h"
 #include "game/data/DataManagerB.h"
 #include "game/gameplay/GameplayManagerB.h"
 #include "game/rider/Biker.h"
+#include "game/screens/CurrencyGUIB.h"
 #include "game/screens/PlayGUIB.h"
+#include "game/services/GameScreens.h"
 #include "game/world/WorldManager.h"
-#include "game/world/WorldScreens.h"
 #include "orvextension/audio/AudioManager.h"
 #include "orvextension/gui/GUIController.h"
 
@@ -47,7 +48,7 @@ void AppManagerB::OnEnable() {
 
 engine::Routine AppManagerB::IEStartWithoutLoadingScreen() {
   co_await engine::WaitUntil(IsFirstWorldReady);
-  if (AppStartHooks::ShowBanner) AppStartHooks::ShowBanner();
+  OrvExtension::Service<API::Ads::IAds>().ShowBanner();
   OnLoadingClosed();
 }
 
@@ -86,12 +87,7 @@ void AppManagerB::OnLoadingClosed() {
 }
 
 BaseGUI* AppManagerB::OpenNameScreen() {
-  if (AppStartHooks::OpenNameScreen) return AppStartHooks::OpenNameScreen();
-  static const std::string kName = "NameGUI";
-  if (!OpenScreenIfAuthored(kName, "AppManagerB")) return nullptr;
-  for (const auto& [name, gui] : GUIController::Ins()->InstantiatedGUIs())
-    if (name == kName) return gui.get();
-  return nullptr;
+  return OrvExtension::Service<IGameScreens>().OpenNameScreen();
 }
 
 void AppManagerB::CompleteLoad() {
@@ -105,8 +101,10 @@ void AppManagerB::CompleteLoad() {
   } else {
     engine::Log::Error("AppManagerB: the gameplay manager has no player to switch on; set GameplayManagerB.player");
   }
-  if (GUIController* screens = GUIController::Ins()) screens->Open<PlayGUIB>();
-  OpenScreenIfAuthored("CurrencyGUIB", "AppManagerB");
+  if (GUIController* screens = GUIController::Ins()) {
+    screens->Open<PlayGUIB>();
+    screens->Open<CurrencyGUIB>();
+  }
 }
 
 void AppManagerB::OnRate(int star) {

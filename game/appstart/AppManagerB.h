@@ -38,7 +38,7 @@ class AppManagerB : public OrvExtension::Singleton<AppManagerB> {
  private:
   // The loading screen's close callback.
   void OnLoadingClosed();
-  // Null (logged) when the name screen has no template.
+  // Through IGameScreens; null when none opened.
   OrvExtension::GUI::BaseGUI* OpenNameScreen();
   static bool NameScreenOpen();
   // Without a loading screen the start still waits for the world.

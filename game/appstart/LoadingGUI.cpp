@@ -1,8 +1,9 @@
 #include "game/appstart/LoadingGUI.h"
 
+#include "api/ads/AdsService.h"
+#include "api/remoteconfig/RemoteValuesService.h"
 #include "engine/core/Log.h"
 #include "engine/tween/Ease.h"
-#include "game/appstart/AppStartHooks.h"
 
 namespace API {
 
@@ -20,7 +21,8 @@ LoadingGUI* LoadingGUI::SetWait(std::function<bool()> wait) {
 }
 
 bool LoadingGUI::CheckEnd() const {
-  return game::AppStartHooks::AOASettled() && (!waitFirebase || game::AppStartHooks::RemoteFetched());
+  return OrvExtension::Service<Ads::IAds>().IsAOASettled() &&
+         (!waitFirebase || OrvExtension::Service<RemoteConfig::IRemoteValues>().IsFetched());
 }
 
 float LoadingGUI::Fill() const { return loadImage ? loadImage->fillAmount() : 0.0f; }
@@ -32,7 +34,7 @@ void LoadingGUI::StartLoad() {
   } else {
     engine::Log::Warning("LoadingGUI: no loadImage set in the template; the load runs without a bar");
   }
-  const float total = game::AppStartHooks::MaxTimeLoadAOA() + 1.0f;
+  const float total = OrvExtension::Service<Ads::IAds>().Rules().MaxTimeLoadAOAInStart + 1.0f;
   engine::Log::Info(engine::Str("Load in ", total, "s."));
   Load(total, 1.0f, [this] { WaitEndLoad(); });
   StartCoroutine(IEWaitAOA());
@@ -75,7 +77,7 @@ engine::Routine LoadingGUI::IEWaitAOA() {
 
 engine::Routine LoadingGUI::IEEndLoad() {
   if (needWait) co_await engine::WaitUntil([this] { return Wait(); });
-  if (game::AppStartHooks::ShowBanner) game::AppStartHooks::ShowBanner();
+  OrvExtension::Service<Ads::IAds>().ShowBanner();
   Close();
 }
 

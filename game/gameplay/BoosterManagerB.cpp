@@ -1,14 +1,18 @@
 #include "game/gameplay/BoosterManagerB.h"
 
+#include "api/ads/AdsService.h"
 #include "api/logevent/FirebaseLogger.h"
+#include "api/remoteconfig/RemoteValuesService.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/math/Random.h"
 #include "game/gameplay/GameplayManagerB.h"
-#include "game/gameplay/boosters/BoosterHooks.h"
+#include "game/services/GameScreens.h"
 #include "game/rider/Biker.h"
 
 namespace game {
+
+using OrvExtension::Service;
 
 ENGINE_REGISTER_COMPONENT(BoosterManagerB)
 
@@ -33,10 +37,10 @@ void BoosterManagerB::OnEnable() {
   firstEnableDone = true;
   Biker::OnResetPosition.Add(this, [this] { OnPlayerResetPosition(); });
   Biker::OnMove.Add(this, [this] { OnPlayerMoving(); });
-  removeAdsCaller.SetTimeDelay(BoosterHooks::FullAdInterval());
+  removeAdsCaller.SetTimeDelay(static_cast<float>(Service<API::Ads::IAds>().Rules().TimeBetweenShowFull));
   removeAdsCaller.ResetNextTime();
   // Only the delay: the first fast fall may already get an offer.
-  fallHelpCaller.SetTimeDelay(BoosterHooks::FlyVehicleDelay());
+  fallHelpCaller.SetTimeDelay(Service<API::RemoteConfig::IRemoteValues>().App().TimeDelayShowFlyVehicle);
 }
 
 void BoosterManagerB::UseBooster(std::shared_ptr<BoosterB> booster, const std::string& placement) {
@@ -105,16 +109,17 @@ void BoosterManagerB::ShowAds(const std::string& id, const std::string& name, co
   };
   // A popup that never opened will never close: the flag must not stay up, or the fall help
   // would be silent for the rest of the run.
-  if (!BoosterHooks::RequestGift(offer, std::move(sucess), std::move(closed))) isShowingAds = false;
+  if (!Service<IGameScreens>().OpenGift(offer, std::move(sucess), std::move(closed))) isShowingAds = false;
 }
 
 OrvExtension::DelayCaller& BoosterManagerB::GetCaller() {
-  return BoosterHooks::AdsRemoved() ? removeAdsCaller : caller;
+  return Service<API::Ads::IAds>().IsRemoveAds() ? removeAdsCaller : caller;
 }
 
 void BoosterManagerB::ResetShowFlyPopupTime() {
-  fallHelpCaller.SetTimeDelay(BoosterHooks::FlyVehicleDelay() +
-                              BoosterHooks::FlyVehicleDelayIncrease() * static_cast<float>(timeShowFly));
+  const API::RemoteConfig::AppRemoteValues remote = Service<API::RemoteConfig::IRemoteValues>().App();
+  fallHelpCaller.SetTimeDelay(remote.TimeDelayShowFlyVehicle +
+                              remote.TimeDelayShowFlyVehicleIncrease * static_cast<float>(timeShowFly));
   fallHelpCaller.ResetNextTime();
 }
 

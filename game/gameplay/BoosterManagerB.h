@@ -1,7 +1,8 @@
 // BoosterManagerB: runs boosters for their time, tells the interface when one starts and
 // ends, and offers help: when the rider falls fast it offers a jetpack in the gift popup,
 // taken by watching a rewarded ad. The same popup offers a shop item after a checkpoint.
-// Ads, the popup and the remote delays are reached through BoosterHooks.
+// Ads, the popup and the remote delays are reached through services (IAds, IGameScreens,
+// IRemoteValues).
 #pragma once
 
 #include <functional>

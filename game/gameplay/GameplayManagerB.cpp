@@ -1,5 +1,6 @@
 #include "game/gameplay/GameplayManagerB.h"
 
+#include "api/ads/AdsService.h"
 #include "api/logevent/FirebaseLogger.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -7,17 +8,9 @@
 #include "engine/render/RenderSettings.h"
 #include "game/camera/VirtualCameraControllerB.h"
 #include "game/data/DataManagerB.h"
+#include "game/gameplay/BoosterManagerB.h"
 #include "game/rider/Biker.h"
 #include "game/world/WorldManager.h"
-
-#if __has_include("api/ads/AdManager.h")
-#include "api/ads/AdManager.h"
-#define GAMEPLAY_HAS_AD_MANAGER 1
-#endif
-#if __has_include("game/gameplay/BoosterManagerB.h")
-#include "game/gameplay/BoosterManagerB.h"
-#define GAMEPLAY_HAS_BOOSTER_MANAGER 1
-#endif
 
 namespace game {
 
@@ -83,14 +76,8 @@ void GameplayManagerB::SetTheme(const ThemeConfigB* worldTheme) {
 
 void GameplayManagerB::ShowInter(const std::string& location, std::function<void()> finish) {
   if (DataManagerB::StageUnlockedCount() > 1) {
-#ifdef GAMEPLAY_HAS_AD_MANAGER
-    if (auto* ads = API::Ads::AdManager::Ins()) {
-      ads->ShowFull(location, std::move(finish));
-      return;
-    }
-#endif
-    engine::Log::Info(engine::Str("GameplayManagerB: no ad manager for the interstitial at ", location,
-                                  "; play goes on"));
+    OrvExtension::Service<API::Ads::IAds>().ShowFull(location, std::move(finish));
+    return;
   }
   if (finish) finish();
 }
@@ -124,14 +111,10 @@ void GameplayManagerB::SkipStage() {
 }
 
 void GameplayManagerB::Revive() {
-#ifdef GAMEPLAY_HAS_BOOSTER_MANAGER
   if (BoosterManagerB* boosters = BoosterManagerB::Ins()) {
     if (shieldBooster) boosters->UseBooster(shieldBooster, "revive");
     else engine::Log::Warning("GameplayManagerB: no shieldBooster is set, so the revived rider is not shielded");
   }
-#else
-  engine::Log::Warning("GameplayManagerB: no booster manager in this build; the revived rider is not shielded");
-#endif
   if (Biker* rider = player.get()) rider->Revive();
   API::LogEvent::FirebaseLogger::LogEvent("revive", API::LogEvent::Parameter("stage_id", LastUnlockedStageID()));
 }

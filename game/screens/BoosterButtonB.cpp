@@ -7,7 +7,9 @@
 #include "engine/core/Log.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
-#include "game/screens/ScreenHooksB.h"
+#include "game/gameplay/BoosterManagerB.h"
+#include "game/screens/RewardButtonB.h"
+#include "game/services/Boosters.h"
 
 namespace game {
 
@@ -57,13 +59,19 @@ void BoosterButtonB::OnEnable() {
     return;
   }
   ShowAvatar(avatarImage.get(), booster->Avatar);
-  ScreenHooksB::OnUpdateBoosterState.Add(this, [this](BoosterB* changed, bool inUse) { OnUpdateState(changed, inUse); });
+  BoosterManagerB::OnUpdateBoosterState.Add(this, [this](BoosterB* changed, bool inUse) { OnUpdateState(changed, inUse); });
   ToggleUse(false);
 
   engine::Ref<BoosterButtonB> self = this;
-  ScreenHooksB::RequestSetUpRewardButton(rewardButton.get(), "use_booster_" + booster->ID, booster->Price, [self] {
-    if (self.alive()) self->OnClickUse();
-  });
+  auto* reward = rewardButton ? rewardButton->GetComponent<RewardButtonB>() : nullptr;
+  if (reward) {
+    reward->Configure("use_booster_" + booster->ID, booster->Price, [self] {
+      if (self.alive()) self->OnClickUse();
+    });
+  } else {
+    engine::Log::Warning(engine::Str("BoosterButtonB on '", gameObject()->name(), "': `rewardButton` has no RewardButtonB, so '",
+                                     booster->ID, "' cannot be paid for; set it in the template"));
+  }
   if (engine::Text* text = nameText.get()) text->SetText(booster->Name);
 }
 
@@ -77,7 +85,13 @@ void BoosterButtonB::ToggleUse(bool use) {
     if (auto* button = reward->GetComponent<engine::Button>()) button->SetInteractable(!use);
 }
 
-void BoosterButtonB::OnClickUse() { ScreenHooksB::RequestUseBooster(booster, "button"); }
+void BoosterButtonB::OnClickUse() {
+  if (!booster) {
+    engine::Log::Error("BoosterButtonB: a booster button has no booster set; set `booster` in its template");
+    return;
+  }
+  OrvExtension::Service<IBoosters>().UseBooster(booster, "button");
+}
 
 void BoosterButtonB::OnUpdateState(BoosterB* changed, bool inUse) {
   if (!SameBooster(changed, booster.get())) return;
@@ -98,7 +112,7 @@ void BoosterCountDownB::OnEnable() {
   }
   ShowAvatar(avatar.get(), booster->Avatar);
   if (CountDownGroupB* c = countDown.get()) c->gameObject()->SetActive(false);
-  ScreenHooksB::OnUpdateBoosterState.Add(this, [this](BoosterB* changed, bool inUse) { OnUpdateState(changed, inUse); });
+  BoosterManagerB::OnUpdateBoosterState.Add(this, [this](BoosterB* changed, bool inUse) { OnUpdateState(changed, inUse); });
 }
 
 void BoosterCountDownB::OnUpdateState(BoosterB* changed, bool inUse) {

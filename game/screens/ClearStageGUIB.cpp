@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "api/ads/AdsService.h"
+#include "api/remoteconfig/RemoteValuesService.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/storage/PlayerPrefs.h"
@@ -10,7 +12,6 @@
 #include "game/data/DataManagerB.h"
 #include "game/gameplay/GameplayManagerB.h"
 #include "game/screens/PlayGUIB.h"
-#include "game/screens/ScreenHooksB.h"
 #include "game/screens/UnlockTexts.h"
 #include "orvextension/GameExtensions.h"
 #include "orvextension/gui/GUIController.h"
@@ -64,7 +65,8 @@ void ClearStageGUIB::Open() {
   waitingVideo = false;
   rewardPending = true;
   SetOpenCount(OpenCount() + 1);
-  if (OpenCount() >= ScreenHooksB::GetLevelToRate() && ScreenHooksB::IsUseRate()) OrvExtension::GameExtensions::RateApp();
+  const API::RemoteConfig::AppRemoteValues remote = OrvExtension::Service<API::RemoteConfig::IRemoteValues>().App();
+  if (OpenCount() >= remote.LevelToRate && remote.UseRate) OrvExtension::GameExtensions::RateApp();
 
   nextSkin = nullptr;
   DataManagerB* data = DataManagerB::Ins();
@@ -140,7 +142,7 @@ void ClearStageGUIB::GetSkin() {
   waitingVideo = true;
   engine::Ref<ClearStageGUIB> self = this;
   std::shared_ptr<SkinDataB> skin = nextSkin;
-  ScreenHooksB::RequestRewardedVideo("get_skin_" + skin->ID, [self, skin](bool finished) {
+  OrvExtension::Service<API::Ads::IAds>().ShowRewardedVideo("get_skin_" + skin->ID, [self, skin](bool finished) {
     if (!self.alive()) return;
     self->waitingVideo = false;
     if (!finished) return;

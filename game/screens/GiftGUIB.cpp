@@ -1,8 +1,8 @@
 #include "game/screens/GiftGUIB.h"
 
+#include "api/ads/AdsService.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "game/screens/ScreenHooksB.h"
 
 namespace game {
 
@@ -42,7 +42,7 @@ void GiftGUIB::SetUp(const std::string& giftId, const std::string& name, const s
 void GiftGUIB::OnClickGet() {
   engine::Ref<GiftGUIB> self = this;
   const int asked = offer;
-  ScreenHooksB::RequestRewardedVideo(id, [self, asked](bool finished) {
+  OrvExtension::Service<API::Ads::IAds>().ShowRewardedVideo(id, [self, asked](bool finished) {
     if (!finished || !self.alive() || self->offer != asked) return;
     self->GetReward();
   });
@@ -61,7 +61,7 @@ void GiftGUIB::OnClickClose() {
   OnGet = nullptr;
   ++offer;
   engine::Ref<GiftGUIB> self = this;
-  ScreenHooksB::RequestFull("close_get_" + id, [self] {
+  OrvExtension::Service<API::Ads::IAds>().ShowFull("close_get_" + id, [self] {
     if (self.alive() && self->gameObject()->activeSelf()) self->Close();
   });
 }

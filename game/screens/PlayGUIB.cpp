@@ -1,11 +1,11 @@
 #include "game/screens/PlayGUIB.h"
 
+#include "api/iap/StoreService.h"
 #include "api/logevent/FirebaseLogger.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/rider/Biker.h"
 #include "game/rider/UITouchPanelB.h"
-#include "game/screens/ScreenHooksB.h"
 #include "orvextension/gui/GUIController.h"
 
 namespace game {
@@ -61,7 +61,7 @@ void PlayGUIB::ToggleAlpha() {
 
 void PlayGUIB::OnClickRemoveAds() {
   engine::Ref<PlayGUIB> self = this;
-  ScreenHooksB::RequestBuy("removeads", [self](bool success) {
+  OrvExtension::Service<API::IAP::IStore>().Buy("removeads", [self](bool success) {
     if (success && self.alive()) self->SetRemoveAdsShown(false);
   });
 }

@@ -1,10 +1,10 @@
 #include "game/screens/PlayLayoutB.h"
 
+#include "api/remoteconfig/RemoteValuesService.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/math/Vector3.h"
-#include "game/screens/ScreenHooksB.h"
 
 namespace game {
 
@@ -16,7 +16,7 @@ ENGINE_REGISTER_COMPONENT(SetLastSibling)
 void CustomLayoutUI::OnEnable() {
   if (enabledOnce) return;
   enabledOnce = true;
-  engine::Transform* anchor = ScreenHooksB::IsSwapPlayLayout() == isRootLeft ? rightAnchor.get() : leftAnchor.get();
+  engine::Transform* anchor = OrvExtension::Service<API::RemoteConfig::IRemoteValues>().App().SwapPlayLayout == isRootLeft ? rightAnchor.get() : leftAnchor.get();
   if (!anchor) {
     engine::Log::Warning(engine::Str("CustomLayoutUI on '", gameObject()->name(),
                                      "' misses an anchor; it stays where it was authored. Set leftAnchor and rightAnchor"));

@@ -1,8 +1,8 @@
 #include "game/screens/RewardButtonB.h"
 
+#include "api/ads/AdsService.h"
 #include "engine/core/Log.h"
 #include "game/data/DataManagerB.h"
-#include "game/screens/ScreenHooksB.h"
 
 namespace game {
 
@@ -53,7 +53,7 @@ void RewardButtonB::OnClick() {
   }
   if (!canBuy) {
     engine::Ref<RewardButtonB> self = this;
-    ScreenHooksB::RequestRewardedVideo(id, [self](bool finished) {
+    OrvExtension::Service<API::Ads::IAds>().ShowRewardedVideo(id, [self](bool finished) {
       if (finished && self.alive()) self->Get();
     });
     return;

@@ -1,9 +1,9 @@
 #include "game/screens/RipGUIB.h"
 
+#include "api/ads/AdsService.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "game/gameplay/GameplayManagerB.h"
-#include "game/screens/ScreenHooksB.h"
 #include "game/screens/ScreenStage.h"
 
 namespace game {
@@ -65,7 +65,7 @@ void RipGUIB::PayWithVideo(const std::string& placement, void (*then)()) {
   }
   waitingVideo = true;
   engine::Ref<RipGUIB> self = this;
-  ScreenHooksB::RequestRewardedVideo(placement, [self, then](bool finished) {
+  OrvExtension::Service<API::Ads::IAds>().ShowRewardedVideo(placement, [self, then](bool finished) {
     if (!self.alive()) return;
     self->waitingVideo = false;
     // Not watched: the screen stays, paused, for another choice.

@@ -1,7 +1,7 @@
 #include "game/screens/SettingGUIB.h"
 
+#include "api/iap/StoreService.h"
 #include "game/data/DataManagerB.h"
-#include "game/screens/ScreenHooksB.h"
 #include "orvextension/gui/GUIController.h"
 #include "orvextension/gui/OrvEManager.h"
 
@@ -36,7 +36,7 @@ void SettingGUIB::RestartGame() {
   if (auto* gui = OrvExtension::GUI::GUIController::Ins()) gui->Open(kRestartScreen);
 }
 
-void SettingGUIB::RestorePurchase() { ScreenHooksB::RequestRestorePurchase(); }
+void SettingGUIB::RestorePurchase() { OrvExtension::Service<API::IAP::IStore>().RestorePurchases(); }
 
 void SettingGroupB::OnEnable() {
   if (enabledOnce) return;

@@ -1,7 +1,7 @@
 #include "game/screens/ShopItemB.h"
 
+#include "api/ads/AdsService.h"
 #include "api/logevent/FirebaseLogger.h"
-#include "game/screens/ScreenHooksB.h"
 #include "game/screens/ShopPreview.h"
 #include "game/screens/UnlockTexts.h"
 
@@ -84,7 +84,7 @@ void ShopItemB::OnClick() {
 void ShopItemB::OnClickWatch() {
   if (!holdingData) return;
   std::weak_ptr<ShopDataB> entry = holdingData;
-  ScreenHooksB::RequestRewardedVideo("shop_buy_" + holdingData->ID, [entry](bool finished) {
+  OrvExtension::Service<API::Ads::IAds>().ShowRewardedVideo("shop_buy_" + holdingData->ID, [entry](bool finished) {
     // The record, not this view: the item may show another entry by the time the ad ends.
     if (auto data = entry.lock(); finished && data) data->Own("shop");
   });

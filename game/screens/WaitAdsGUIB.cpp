@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string>
 
+#include "api/ads/AdsService.h"
 #include "engine/core/Log.h"
 #include "engine/tween/Tweens.h"
-#include "game/screens/ScreenHooksB.h"
 
 namespace game {
 
@@ -37,7 +37,7 @@ void WaitAdsGUIB::Show(float number) {
 
 void WaitAdsGUIB::ShowAd() {
   engine::Ref<WaitAdsGUIB> self = this;
-  ScreenHooksB::RequestFull("ad_break", [self] {
+  OrvExtension::Service<API::Ads::IAds>().ShowFull("ad_break", [self] {
     if (self.alive()) self->Close();
   });
 }

@@ -5,22 +5,15 @@
 #include "engine/core/Resources.h"
 #include "engine/math/Vector3.h"
 #include "game/data/DataManagerB.h"
+#include "game/gameplay/BoosterManagerB.h"
 #include "game/gameplay/GameplayManagerB.h"
+#include "game/screens/ClearStageGUIB.h"
 #include "game/world/TagNamesB.h"
-#include "game/world/WorldScreens.h"
 #include "orvextension/PoolObjects.h"
 #include "orvextension/RecylableObject.h"
 #include "orvextension/audio/AudioManager.h"
 #include "orvextension/audio/Vibrator.h"
-
-#if __has_include("game/screens/ClearStageGUIB.h")
-#include "game/screens/ClearStageGUIB.h"
-#define CHECKPOINT_HAS_CLEAR_SCREEN 1
-#endif
-#if __has_include("game/gameplay/BoosterManagerB.h")
-#include "game/gameplay/BoosterManagerB.h"
-#define CHECKPOINT_HAS_BOOSTER_MANAGER 1
-#endif
+#include "orvextension/gui/GUIController.h"
 
 namespace game {
 
@@ -31,29 +24,14 @@ namespace {
 constexpr float kScreenDelay = 0.2f;  // real seconds between the touch and the reward step
 
 void OpenStageClear(const std::shared_ptr<BikeData>& nextBike) {
-#ifdef CHECKPOINT_HAS_CLEAR_SCREEN
-  if (auto* screen = OrvExtension::GUI::GUIController::Ins()->Open<ClearStageGUIB>())
-    // The screen takes the bike as a raw or a shared pointer, whichever it declares.
-    [](auto* s, const auto& bike) {
-      if constexpr (requires { s->SetUpBike(bike); }) s->SetUpBike(bike);
-      else s->SetUpBike(bike.get());
-    }(screen, nextBike);
-#else
-  (void)nextBike;
-  OpenScreenIfAuthored("ClearStageGUIB", "CheckPointB");
-#endif
+  if (auto* screen = OrvExtension::GUI::GUIController::Ins()->Open<ClearStageGUIB>()) screen->SetUpBike(nextBike);
 }
 
 void OfferBike(const std::shared_ptr<BikeData>& bike) {
-#ifdef CHECKPOINT_HAS_BOOSTER_MANAGER
   if (auto* boosters = BoosterManagerB::Ins()) {
-    [](auto* b, const auto& item) {
-      if constexpr (requires { b->ShowGetShop(item); }) b->ShowGetShop(item);
-      else b->ShowGetShop(item.get());
-    }(boosters, bike);
+    boosters->ShowGetShop(bike);
     return;
   }
-#endif
   engine::Log::Info(engine::Str("CheckPointB: bike '", bike->ID,
                                 "' is unlocked; no booster manager in the scene to offer it"));
 }

@@ -1,13 +1,9 @@
 #include "game/world/StageGate.h"
 
 #include "engine/core/Log.h"
-#include "game/world/WorldManager.h"
-#include "game/world/WorldScreens.h"
-
-#if __has_include("game/screens/RestartGameGUIB.h")
 #include "game/screens/RestartGameGUIB.h"
-#define GATE_HAS_RESTART_SCREEN 1
-#endif
+#include "game/world/WorldManager.h"
+#include "orvextension/gui/GUIController.h"
 
 namespace game {
 
@@ -45,11 +41,7 @@ void StageGate::OnPlayerEnter(Biker*) {
 }
 
 void RestartTrigger::OnPlayerEnter(Biker*) {
-#ifdef GATE_HAS_RESTART_SCREEN
   OrvExtension::GUI::GUIController::Ins()->Open<RestartGameGUIB>();
-#else
-  OpenScreenIfAuthored("RestartGameGUIB", "RestartTrigger");
-#endif
 }
 
 }  // namespace game

@@ -4,15 +4,11 @@
 #include "engine/core/Transform.h"
 #include "engine/math/Mathf.h"
 #include "engine/ui/Graphic.h"
+#include "orvextension/UiService.h"
 
 namespace OrvExtension::GUI {
 
 ENGINE_REGISTER_COMPONENT(ButtonScale)
-
-std::function<void()>& ButtonScale::clickSoundPlayer() {
-  static std::function<void()> play;
-  return play;
-}
 
 void ButtonScale::OnPointerDown(engine::PointerEventData& e) {
   engine::Button::OnPointerDown(e);
@@ -40,7 +36,7 @@ void ButtonScale::Click() {
   if (!isActiveAndEnabled() || !IsInteractable()) return;
   onClick.Invoke();
   OnClickButtonCallback.Invoke(gameObject()->name());
-  if (!muteClickSound && clickSoundPlayer()) clickSoundPlayer()();
+  if (!muteClickSound) Service<IUiService>().PlayClickSound();
 }
 
 void ButtonScale::LateUpdate() {

@@ -1,11 +1,9 @@
 // ButtonScale: the pressable button of every screen. It shrinks while held, reports each
 // click by its object's name and plays the click sound unless muted.
 //
-// The click sound belongs to the sound manager, which hands its player in with
-// SetClickSoundPlayer (nothing plays until then).
+// The click sound belongs to the game's sound manager, reached through IUiService.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "engine/core/Event.h"
@@ -42,8 +40,6 @@ class ButtonScale : public engine::Button {
   // Raised on each pointer down that the button takes.
   engine::Event<> OnPointerDownCallback;
 
-  static void SetClickSoundPlayer(std::function<void()> play) { clickSoundPlayer() = std::move(play); }
-
   bool muteClickSound = false;
   float zoomInScale = 0.9f;
   // Fraction of the way to the target scale moved each frame.
@@ -51,9 +47,6 @@ class ButtonScale : public engine::Button {
 
  protected:
   bool isPressed = false;
-
- private:
-  static std::function<void()>& clickSoundPlayer();
 };
 
 }  // namespace OrvExtension::GUI

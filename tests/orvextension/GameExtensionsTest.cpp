@@ -11,11 +11,18 @@
 #include "engine/storage/SettingsStore.h"
 #include "orvextension/GameExtensions.h"
 #include "orvextension/PlayerDatas.h"
+#include "orvextension/UiService.h"
 
 using namespace OrvExtension;
 using engine::DateTime;
 
 namespace {
+struct CountingRateScreens : IUiService::Null {
+  explicit CountingRateScreens(int& count) : count(count) {}
+  void OpenRateScreen() override { ++count; }
+  int& count;
+};
+
 struct GameExtensionsTest : ::testing::Test {
   std::filesystem::path file;
   engine::SettingsStore store;
@@ -27,10 +34,10 @@ struct GameExtensionsTest : ::testing::Test {
     std::filesystem::remove(file);
     ASSERT_TRUE(store.Open(file));
     engine::PlayerPrefs::Use(&store);
-    GameExtensions::SetRateScreenOpener([this] { ++opened; });
+    Services<IUiService>::Provide(std::make_shared<CountingRateScreens>(opened));
   }
   void TearDown() override {
-    GameExtensions::SetRateScreenOpener(nullptr);
+    Services<IUiService>::Reset();
     engine::PlayerPrefs::Use(nullptr);
     store.Close();
     for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + suffix);
@@ -88,10 +95,10 @@ TEST_F(GameExtensionsTest, RateScreenNeverOpensOnceTheStorePageWasOpened) {
 }
 
 TEST_F(GameExtensionsTest, RateAppWithoutAnOpenerLogsAndCounts) {
-  GameExtensions::SetRateScreenOpener(nullptr);
+  Services<IUiService>::Reset();
   engine::LogCapture capture;
   GameExtensions::RateApp();
-  EXPECT_TRUE(capture.Contains("SetRateScreenOpener", engine::LogLevel::Warning));
+  EXPECT_TRUE(capture.Contains("provide an IUiService", engine::LogLevel::Warning));
   EXPECT_EQ(PlayerDatas::RateCount(), 1);
 }
 

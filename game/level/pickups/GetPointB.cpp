@@ -4,7 +4,7 @@
 #include "engine/core/Prefab.h"
 #include "engine/math/Vector3.h"
 #include "game/gameplay/BoosterManagerB.h"
-#include "game/gameplay/boosters/BoosterHooks.h"
+#include "game/services/GameScreens.h"
 #include "game/world/TagNamesB.h"
 
 namespace game {
@@ -33,7 +33,7 @@ void GetPointB::OnTriggerEnter(engine::Collider* other) {
   if (!IsOffered()) return;
   GiftOffer offer{ID(), Name(), Description(), Price(), Avatar(), false, GiftType::Booster};
   engine::Ref<GetPointB> self(this);
-  BoosterHooks::RequestGift(
+  OrvExtension::Service<IGameScreens>().OpenGift(
       offer,
       [self] {
         if (GetPointB* point = self.get()) point->Get();

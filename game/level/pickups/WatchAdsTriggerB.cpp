@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "api/ads/AdsService.h"
 #include "engine/core/Log.h"
 #include "engine/tween/Tweens.h"
 #include "game/data/DataManagerB.h"
-#include "game/gameplay/boosters/BoosterHooks.h"
 #include "game/world/TagNamesB.h"
 
 namespace game {
@@ -41,7 +41,7 @@ void WatchAdsTriggerB::ClickButton(std::function<void()> finish) {
 
 void WatchAdsTriggerB::ShowAd() {
   engine::Ref<WatchAdsTriggerB> self(this);
-  BoosterHooks::RequestRewardedVideo("get_" + id, [self](bool watched) {
+  OrvExtension::Service<API::Ads::IAds>().ShowRewardedVideo("get_" + id, [self](bool watched) {
     if (!watched) return;
     WatchAdsTriggerB* trigger = self.get();
     if (!trigger) return;

@@ -16,6 +16,7 @@
 #include "engine/services/ads/LocalAdNetwork.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/storage/SettingsStore.h"
+#include "tests/api/FakeServices.h"
 
 namespace API::Ads {
 namespace {
@@ -81,6 +82,7 @@ struct AdManagerTest : ::testing::Test {
   LocalAdNetwork* net = nullptr;
   AdManager* ads = nullptr;
   DateTime wall = DateTime(2026, 5, 1, 12, 0, 0);
+  std::shared_ptr<fake_services::RemoteValues> remote;
 
   void SetUp() override {
     engine::Log::SetConsoleEnabled(false);
@@ -90,12 +92,13 @@ struct AdManagerTest : ::testing::Test {
     std::filesystem::remove(file);
     ASSERT_TRUE(store.Open(file));
     engine::PlayerPrefs::Use(&store);
-    AdManager::WallClock = [this] { return wall; };
+    fake_services::Provide<OrvExtension::IWallClock, fake_services::WallClock>()->now = [this] { return wall; };
+    remote = fake_services::Provide<API::RemoteConfig::IRemoteValues, fake_services::RemoteValues>();
   }
   void TearDown() override {
     eng.reset();
-    AdManager::WallClock = nullptr;
-    AdManager::RemoteValueReader = nullptr;
+    OrvExtension::Services<OrvExtension::IWallClock>::Reset();
+    OrvExtension::Services<API::RemoteConfig::IRemoteValues>::Reset();
     engine::PlayerPrefs::Use(nullptr);
     store.Close();
     for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + suffix);
@@ -188,7 +191,7 @@ TEST_F(AdManagerTest, RemoteSettingsReplaceTheRulesAreStoredAndRestartTheInterva
   ASSERT_TRUE(ads->CanShowFull());
 
   std::string asked;
-  AdManager::RemoteValueReader = [&](std::string_view key) {
+  remote->text = [&](std::string_view key) {
     asked = std::string(key);
     return std::string("{\"TimeBetweenShowFull\": 30,\r\n \"MaxClickBanner\": 1}\r\n");
   };

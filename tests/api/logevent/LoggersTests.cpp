@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "api/ads/AdManager.h"
 #include "api/logevent/AdjustLogger.h"
 #include "api/logevent/FirebaseLogger.h"
 #include "engine/core/Engine.h"
@@ -21,6 +22,7 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/storage/SettingsStore.h"
 #include "orvextension/GameExtensions.h"
+#include "tests/api/FakeServices.h"
 
 namespace {
 
@@ -52,7 +54,7 @@ class LoggersTest : public ::testing::Test {
     engine::PlayerPrefs::Use(&store);
     engine::Analytics::Reset();
     engine::Attribution::Reset();
-    FirebaseLogger::IsRemoteFetched = nullptr;
+    OrvExtension::Services<API::RemoteConfig::IRemoteValues>::Reset();
     OrvExtension::GameExtensions::IsFirstSessionInDay = false;
     eng = std::make_unique<engine::Engine>(config);
     sub = FirebaseLogger::OnEventSent.Add([this](const std::string& name, const std::vector<Parameter>& params) {
@@ -61,7 +63,7 @@ class LoggersTest : public ::testing::Test {
   }
   void TearDown() override {
     FirebaseLogger::OnEventSent.Remove(sub);
-    FirebaseLogger::IsRemoteFetched = nullptr;
+    OrvExtension::Services<API::RemoteConfig::IRemoteValues>::Reset();
     OrvExtension::GameExtensions::IsFirstSessionInDay = false;
     eng.reset();
     engine::PlayerPrefs::Use(nullptr);
@@ -95,7 +97,7 @@ class LoggersTest : public ::testing::Test {
 
 TEST_F(LoggersTest, EventsWaitForTheRemoteSettingsThenGoOutInOrderAfterTheSetUp) {
   bool fetched = false;
-  FirebaseLogger::IsRemoteFetched = [&] { return fetched; };
+  fake_services::Provide<API::RemoteConfig::IRemoteValues, fake_services::RemoteValues>()->fetched = [&] { return fetched; };
   FirebaseLogger* logger = Make<FirebaseLogger>();
   FirebaseLogger::LogEvent("Reach Stage", Parameter("stage_id", "meadow_2"));
   FirebaseLogger::LogEvent("fall_into_hole");
@@ -161,14 +163,9 @@ TEST_F(LoggersTest, EngagementMilestonesFollowTheUnscaledClock) {
 }
 
 TEST_F(LoggersTest, AdEventsBecomeTheirAnalyticsEvents) {
-  // The app's wiring runs at set-up with the new logger; a test event stands in for the ad manager's.
-  engine::Event<const std::string&, const std::string&> clicked;
-  FirebaseLogger::SubscribeAdEvents = [&](FirebaseLogger& l) {
-    clicked.Add(&l, [&l](const std::string& t, const std::string& p) { l.OnClickAds(t, p); });
-  };
+  // The logger subscribes itself to the ad manager's events at set-up.
   FirebaseLogger* logger = Make<FirebaseLogger>();
-  FirebaseLogger::SubscribeAdEvents = nullptr;
-  clicked.Invoke("rewarded", "get_skin_red");
+  API::Ads::AdManager::OnClickAds.Invoke("rewarded", "get_skin_red");
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].name, "click_rewarded_ads");
   sent.clear();
@@ -244,24 +241,18 @@ TEST_F(LoggersTest, TheDailyLoginIsSentOnTheFirstEnableOfTheDayOnly) {
 }
 
 TEST_F(LoggersTest, AdjustStartsAttributionWhenAdsAreReadyAndForwardsRevenue) {
-  engine::Event<> adsReady;
-  int subscriptions = 0;
-  API::LogEvent::AdjustLogger::SubscribeAdEvents = [&](API::LogEvent::AdjustLogger& a) {
-    ++subscriptions;
-    adsReady.Add(&a, [&a] { a.OnAdsInitilized(); });
-  };
   auto* adjust = Make<API::LogEvent::AdjustLogger>();
-  API::LogEvent::AdjustLogger::SubscribeAdEvents = nullptr;
   adjust->gameObject()->SetActive(false);
-  adjust->gameObject()->SetActive(true);
-  EXPECT_EQ(subscriptions, 1);
+  adjust->gameObject()->SetActive(true);  // enabled again: still subscribed once
   adjust->AdjustAppToken = "tok3n5ecret";
   engine::LogCapture log;
   adjust->OnApplovinAdsRevenuePaid({"HouseNet", "unit-rv", 0.02, "revive_s1", "REWARDED", "VN"});
-  adsReady.Invoke();
-  adsReady.Invoke();  // announced again: still one start
+  API::Ads::AdManager::OnInitilized.Invoke();
+  API::Ads::AdManager::OnInitilized.Invoke();  // announced again: still one start
   EXPECT_TRUE(engine::Attribution::IsStarted());
-  EXPECT_TRUE(log.Contains("starting attribution"));
+  int tries = 0;
+  for (const engine::LogLine& line : log.Lines()) tries += line.text.find("starting attribution") != std::string::npos;
+  EXPECT_EQ(tries, 2) << "one handler per announcement, however often the logger was enabled";
   for (const engine::LogLine& line : log.Lines()) EXPECT_EQ(line.text.find("tok3n5ecret"), std::string::npos);
 
   const auto lines = Lines(engine::Attribution::File());

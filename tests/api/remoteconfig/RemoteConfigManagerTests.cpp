@@ -18,6 +18,7 @@
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/storage/SettingsStore.h"
+#include "tests/api/FakeServices.h"
 #include "tests/engine/services/web/LoopbackServer.h"
 
 namespace {
@@ -45,7 +46,7 @@ class RemoteConfigManagerTest : public ::testing::Test {
   }
   void TearDown() override {
     RemoteConfigManager::OnFetchComplete.Remove(completeSub);
-    RemoteConfigManager::AdRemoteConfigKey = nullptr;
+    OrvExtension::Services<API::Ads::IAds>::Reset();
     eng.reset();
     engine::RemoteConfig::Reset();
     PlayerPrefs::Use(nullptr);
@@ -188,7 +189,7 @@ TEST_F(RemoteConfigManagerTest, UnavailableServiceNeverCompletes) {
 
 TEST_F(RemoteConfigManagerTest, LogsAndTheAdRecordDefault) {
   PlayerPrefs::SetString("Settings", R"({"MaxClickBanner": 9})");
-  RemoteConfigManager::AdRemoteConfigKey = [] { return std::string("ads_rules"); };
+  fake_services::Provide<API::Ads::IAds, fake_services::Ads>()->remoteConfigKey = "ads_rules";
   engine::LogCapture log;
   MakeScene();
   ASSERT_TRUE(WaitForComplete());

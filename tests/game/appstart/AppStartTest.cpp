@@ -20,7 +20,6 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/render/RenderSettings.h"
 #include "game/appstart/AppManagerB.h"
-#include "game/appstart/AppStartHooks.h"
 #include "game/appstart/LoadingGUI.h"
 #include "game/data/DataManagerB.h"
 #include "game/gameplay/GameplayManagerB.h"
@@ -31,6 +30,7 @@
 #include "orvextension/audio/AudioManager.h"
 #include "orvextension/gui/GUIController.h"
 #include "tests/game/data/DataTestSupport.h"
+#include "tests/game/FakeGameServices.h"
 
 namespace game {
 namespace {
@@ -48,12 +48,16 @@ class AppStart : public game_data_test::DataFixture {
     engine::Resources::SetRoot(std::string(BP_SOURCE_DIR) + "/assets/resources");
     scenesBefore = engine::SceneManager::ScenesFolder();
     engine::SceneManager::SetScenesFolder(std::string(BP_SOURCE_DIR) + "/tests/fixtures/worlds");
-    AppStartHooks::Reset();
-    AppStartHooks::ShowBanner = [this] { bannerAt.push_back(Now()); };
+    ads = fake_services::Provide<API::Ads::IAds, fake_services::Ads>();
+    ads->banner = [this] { bannerAt.push_back(Now()); };
+    remote = fake_services::Provide<API::RemoteConfig::IRemoteValues, fake_services::RemoteValues>();
+    screens = fake_services::Provide<IGameScreens, fake_services::Screens>();
   }
   void TearDown() override {
     eng.reset();
-    AppStartHooks::Reset();
+    OrvExtension::Services<API::Ads::IAds>::Reset();
+    OrvExtension::Services<API::RemoteConfig::IRemoteValues>::Reset();
+    OrvExtension::Services<IGameScreens>::Reset();
     engine::Time::SetTimeScale(1);
     engine::RenderSettings::Reset();
     engine::SceneManager::SetScenesFolder(scenesBefore);
@@ -119,12 +123,15 @@ class AppStart : public game_data_test::DataFixture {
   Biker* rider = nullptr;
   std::shared_ptr<engine::AudioClip> music;
   std::vector<float> bannerAt;
+  std::shared_ptr<fake_services::Ads> ads;
+  std::shared_ptr<fake_services::RemoteValues> remote;
+  std::shared_ptr<fake_services::Screens> screens;
 };
 
 TEST_F(AppStart, UnsettledAdRunsTheBarForItsLimitPlusOneThenHandsOver) {
   DataManagerB::SetUserName("Rider");
-  AppStartHooks::IsAOASettled = [] { return false; };
-  AppStartHooks::MaxTimeLoadAOAInStart = [] { return 10.0f; };
+  ads->aoaSettled = [] { return false; };
+  ads->maxTimeLoadAOAInStart = 10.0f;
   Boot();
   ASSERT_TRUE(LoadingOpen());
   RunFor(5.5f);
@@ -149,7 +156,7 @@ TEST_F(AppStart, UnsettledAdRunsTheBarForItsLimitPlusOneThenHandsOver) {
 
 TEST_F(AppStart, AdSettledAtTwoSecondsFinishesTheBarFromWhereItStandsInOneSecond) {
   DataManagerB::SetUserName("Rider");
-  AppStartHooks::IsAOASettled = [] { return Now() >= 2.0f; };
+  ads->aoaSettled = [] { return Now() >= 2.0f; };
   Boot();
   ASSERT_TRUE(RunUntil([] { return Now() >= 2.0f; }, 200));
   const float atSettle = Loading()->Fill();
@@ -167,8 +174,8 @@ TEST_F(AppStart, AdSettledAtTwoSecondsFinishesTheBarFromWhereItStandsInOneSecond
 
 TEST_F(AppStart, WaitingForRemoteSettingsThatNeverComeTakesTheFullBar) {
   DataManagerB::SetUserName("Rider");
-  AppStartHooks::IsAOASettled = [] { return Now() >= 0.5f; };
-  AppStartHooks::IsFetchedDatas = [] { return false; };
+  ads->aoaSettled = [] { return Now() >= 0.5f; };
+  remote->fetched = [] { return false; };
   Boot();
   Loading()->waitFirebase = true;
   RunFor(10.5f);
@@ -192,7 +199,7 @@ TEST_F(AppStart, WithoutAStoredNameTheNameScreenComesFirstAndPlayWaitsForItsClos
   BaseGUI* nameScreen = nullptr;
   bool musicFirst = false, loadingStillUp = false;
   int opened = 0;
-  AppStartHooks::OpenNameScreen = [&]() -> BaseGUI* {
+  screens->nameScreen = [&]() -> BaseGUI* {
     ++opened;
     musicFirst = MusicIsOurs();
     loadingStillUp = LoadingOpen();
@@ -231,20 +238,13 @@ TEST_F(AppStart, WithoutAStoredNameTheNameScreenComesFirstAndPlayWaitsForItsClos
 TEST_F(AppStart, AStoredNameSkipsTheNameScreen) {
   DataManagerB::SetUserName("Rider");
   int opened = 0;
-  AppStartHooks::OpenNameScreen = [&]() -> BaseGUI* {
+  screens->nameScreen = [&]() -> BaseGUI* {
     ++opened;
     return nullptr;
   };
   Boot();
   ASSERT_TRUE(RunUntil([this] { return app->IsLoaded; }, 200));
   EXPECT_EQ(opened, 0);
-  EXPECT_TRUE(PlayOpen());
-}
-
-TEST_F(AppStart, AMissingNameScreenTemplateDoesNotStopTheStart) {
-  if (engine::Resources::Exists("GUI/NameGUI")) GTEST_SKIP() << "the name screen exists now";
-  Boot();
-  ASSERT_TRUE(RunUntil([this] { return app->IsLoaded; }, 200));
   EXPECT_TRUE(PlayOpen());
 }
 

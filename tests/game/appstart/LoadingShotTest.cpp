@@ -12,9 +12,9 @@
 #include "engine/core/Core.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
-#include "game/appstart/AppStartHooks.h"
 #include "game/appstart/LoadingGUI.h"
 #include "orvextension/gui/GUIController.h"
+#include "tests/api/FakeServices.h"
 #include "tests/game/data/DataTestSupport.h"
 
 namespace game {
@@ -26,8 +26,7 @@ TEST_F(LoadingShot, BarPartlyFull) {
   const char* env = std::getenv("BP_SHOT_DIR");
   if (!env || !*env) GTEST_SKIP() << "set BP_SHOT_DIR (and run under a display) to write the picture";
   engine::Resources::SetRoot(std::string(BP_SOURCE_DIR) + "/assets/resources");
-  AppStartHooks::Reset();
-  AppStartHooks::IsAOASettled = [] { return false; };
+  fake_services::Provide<API::Ads::IAds, fake_services::Ads>()->aoaSettled = [] { return false; };
   {
     engine::EngineConfig config;
     config.headless = false;
@@ -43,7 +42,7 @@ TEST_F(LoadingShot, BarPartlyFull) {
     EXPECT_GT(loading->Fill(), 0.25f);
     ASSERT_TRUE(renderer->SaveScreenshot(std::string(env) + "/Loading.png"));
   }
-  AppStartHooks::Reset();
+  OrvExtension::Services<API::Ads::IAds>::Reset();
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // A headless play for the boosters and the pickups: stored settings and analytics of this
 // test, physics, input and tweens, the real rider template resting on a slab, the gameplay
-// manager holding him, a booster manager, and a stand-in gift popup behind BoosterHooks.
+// manager holding him, a booster manager, and a stand-in gift popup behind the screens service.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,9 +21,9 @@
 #include "engine/tween/TweenSystem.h"
 #include "game/gameplay/BoosterManagerB.h"
 #include "game/gameplay/GameplayManagerB.h"
-#include "game/gameplay/boosters/BoosterHooks.h"
 #include "game/rider/Biker.h"
 #include "orvextension/gui/BaseGUI.h"
+#include "tests/game/FakeGameServices.h"
 #include "tests/game/data/DataTestSupport.h"
 
 namespace game::booster_test {
@@ -85,7 +85,10 @@ class BoosterPlay : public game_data_test::DataFixture {
     // No fast fall unless a test asks for one.
     boosters->fallVelocityHelp = -1000;
 
-    BoosterHooks::OpenGift = [this](const GiftOffer& offer, std::function<void()> get, std::function<void()> closed) {
+    ads = fake_services::Provide<API::Ads::IAds, fake_services::Ads>();
+    remote = fake_services::Provide<API::RemoteConfig::IRemoteValues, fake_services::RemoteValues>();
+    screens = fake_services::Provide<IGameScreens, fake_services::Screens>();
+    screens->gift = [this](const GiftOffer& offer, std::function<void()> get, std::function<void()> closed) {
       return gift.Open(offer, std::move(get), std::move(closed));
     };
     stateSub = BoosterManagerB::OnUpdateBoosterState.Add([this](BoosterB* booster, bool on) {
@@ -96,7 +99,9 @@ class BoosterPlay : public game_data_test::DataFixture {
   void TearDown() override {
     BoosterManagerB::OnUpdateBoosterState.Remove(stateSub);
     eng.reset();
-    BoosterHooks::Reset();
+    OrvExtension::Services<API::Ads::IAds>::Reset();
+    OrvExtension::Services<API::RemoteConfig::IRemoteValues>::Reset();
+    OrvExtension::Services<IGameScreens>::Reset();
     engine::Time::SetTimeScale(1);
     DataFixture::TearDown();
   }
@@ -128,6 +133,9 @@ class BoosterPlay : public game_data_test::DataFixture {
   GameplayManagerB* gameplay = nullptr;
   BoosterManagerB* boosters = nullptr;
   FakeGift gift;
+  std::shared_ptr<fake_services::Ads> ads;
+  std::shared_ptr<fake_services::RemoteValues> remote;
+  std::shared_ptr<fake_services::Screens> screens;
   std::vector<std::string> states;  // "+id" on start, "-id" on end
   engine::SubscriptionId stateSub = 0;
 };

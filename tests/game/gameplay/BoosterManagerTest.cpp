@@ -127,7 +127,7 @@ TEST_F(BoosterPlay, FirstEnableSetsTheCallersDelays) {
   // Not re-armed at start: the first fast fall may be offered help at once.
   EXPECT_FLOAT_EQ(boosters->fallHelpCaller.NextTime(), 0);
   EXPECT_EQ(&boosters->GetCaller(), &boosters->caller);
-  BoosterHooks::IsRemoveAds = [] { return true; };
+  ads->removeAds = true;
   EXPECT_EQ(&boosters->GetCaller(), &boosters->removeAdsCaller);
 }
 
@@ -190,15 +190,15 @@ TEST_F(FallHelp, RefusedOffersWaitLongerAndATakenOneBringsTheBaseDelayBack) {
 }
 
 TEST_F(FallHelp, TheRemoteDelaysAreReadAtEachOffer) {
-  BoosterHooks::TimeDelayShowFlyVehicle = [] { return 5.0f; };
-  BoosterHooks::TimeDelayShowFlyVehicleIncrease = [] { return 2.0f; };
+  remote->app.TimeDelayShowFlyVehicle = 5;
+  remote->app.TimeDelayShowFlyVehicleIncrease = 2;
   Falling(true);
   eng->RunFrames(1);
   ASSERT_EQ(gift.offers.size(), 1u);
   gift.Close();
   EXPECT_NEAR(SecondsUntilOffer(20), 7, 0.05);
   gift.Close();
-  BoosterHooks::TimeDelayShowFlyVehicleIncrease = [] { return 4.0f; };  // a fetch arrived
+  remote->app.TimeDelayShowFlyVehicleIncrease = 4;  // a fetch arrived
   EXPECT_NEAR(SecondsUntilOffer(20), 9, 0.05);
   EXPECT_NEAR(NextOfferIn(), 17, 0.01);  // 5 + 4 x 3
 }
@@ -233,8 +233,7 @@ TEST_F(FallHelp, WithNoJetpackToOfferTheDelayStillGrows) {
 }
 
 TEST_F(FallHelp, WithNoGiftPopupTheHelpIsNotStuck) {
-  BoosterHooks::OpenGift = nullptr;
-  OrvExtension::GUI::GUIController::Ins()->resourcePath = "GUI/Missing/";  // no popup template
+  screens->gift = nullptr;  // the null screens: no popup opens
   engine::LogCapture capture;
   Falling(true);
   eng->RunFrames(1);

@@ -12,7 +12,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/gameplay/BoosterManagerB.h"
 #include "game/screens/BoosterButtonB.h"
+#include "game/screens/RewardButtonB.h"
 #include "tests/game/screens/PlayScreensFixture.h"
 
 namespace game::screens_test {
@@ -86,20 +88,8 @@ TEST_F(BoosterButtons, CountDownRunsFromTheTimeToZeroAndARestartBeginsAtFull) {
 }
 
 TEST_F(BoosterButtons, ButtonSetsUpItsRewardButtonAndShowsItsOwnBoosterInUse) {
-  struct Asked {
-    GameObject* object;
-    std::string id;
-    int price;
-  };
-  std::vector<Asked> asked;
-  std::function<void()> paid;
-  ScreenHooksB::SetUpRewardButton = [&](GameObject* object, const std::string& id, int price,
-                                         std::function<void()> onGetSucess) {
-    asked.push_back({object, id, price});
-    paid = std::move(onGetSucess);
-  };
   std::vector<std::pair<std::string, std::string>> used;
-  ScreenHooksB::UseBooster = [&](const std::shared_ptr<BoosterB>& b, const std::string& placement) {
+  services.boosters->use = [&](const std::shared_ptr<BoosterB>& b, const std::string& placement) {
     used.emplace_back(b->ID, placement);
   };
 
@@ -114,30 +104,29 @@ TEST_F(BoosterButtons, ButtonSetsUpItsRewardButtonAndShowsItsOwnBoosterInUse) {
   button->unuseGroup = Child(root, "UnuseGroup");
   GameObject* reward = Child(button->unuseGroup.get(), "RewardButton");
   auto* rewardPress = reward->AddComponent<engine::Button>();
+  auto* pay = reward->AddComponent<RewardButtonB>();
   button->rewardButton = reward;
   button->countDown = MakeCountDown(button->useGroup.get());
   root->SetActive(true);
 
-  ASSERT_EQ(asked.size(), 1u);
-  EXPECT_EQ(asked[0].object, reward);
-  EXPECT_EQ(asked[0].id, "use_booster_booster_high_jump");
-  EXPECT_EQ(asked[0].price, 50);
+  EXPECT_EQ(pay->ID(), "use_booster_booster_high_jump");
+  EXPECT_EQ(pay->Price(), 50);
   EXPECT_EQ(button->nameText->text(), "High Jump");
   EXPECT_FALSE(button->useGroup->activeSelf());
   EXPECT_TRUE(button->unuseGroup->activeSelf());
   EXPECT_TRUE(rewardPress->interactable());
 
-  paid();
+  pay->Get();
   EXPECT_EQ(used, (std::vector<std::pair<std::string, std::string>>{{"booster_high_jump", "button"}}));
 
   // Another booster's state leaves this button alone; a different record with this ID does not.
   auto other = Booster("booster_shield", 10, 0);
-  ScreenHooksB::OnUpdateBoosterState.Invoke(other.get(), true);
+  BoosterManagerB::OnUpdateBoosterState.Invoke(other.get(), true);
   EXPECT_FALSE(button->IsUse());
   EXPECT_FALSE(button->countDown->IsCounting());
 
   auto same = Booster("booster_high_jump", 15, 50);
-  ScreenHooksB::OnUpdateBoosterState.Invoke(same.get(), true);
+  BoosterManagerB::OnUpdateBoosterState.Invoke(same.get(), true);
   EXPECT_TRUE(button->IsUse());
   EXPECT_TRUE(button->useGroup->activeSelf());
   EXPECT_FALSE(button->unuseGroup->activeSelf());
@@ -145,7 +134,7 @@ TEST_F(BoosterButtons, ButtonSetsUpItsRewardButtonAndShowsItsOwnBoosterInUse) {
   EXPECT_TRUE(button->countDown->IsCounting());
   EXPECT_EQ(button->countDown->timeText->text(), "15");
 
-  ScreenHooksB::OnUpdateBoosterState.Invoke(same.get(), false);
+  BoosterManagerB::OnUpdateBoosterState.Invoke(same.get(), false);
   EXPECT_FALSE(button->useGroup->activeSelf());
   EXPECT_TRUE(button->unuseGroup->activeSelf());
   EXPECT_TRUE(rewardPress->interactable());
@@ -162,26 +151,28 @@ TEST_F(BoosterButtons, BadgeShowsItsCountDownOnlyWhileItsBoosterRuns) {
   EXPECT_FALSE(badge->countDown->gameObject()->activeSelf());
 
   auto other = Booster("booster_high_jump", 15, 50);
-  ScreenHooksB::OnUpdateBoosterState.Invoke(other.get(), true);
+  BoosterManagerB::OnUpdateBoosterState.Invoke(other.get(), true);
   EXPECT_FALSE(badge->countDown->gameObject()->activeSelf());
 
-  ScreenHooksB::OnUpdateBoosterState.Invoke(badge->booster.get(), true);
+  BoosterManagerB::OnUpdateBoosterState.Invoke(badge->booster.get(), true);
   EXPECT_TRUE(badge->countDown->gameObject()->activeSelf());
   EXPECT_EQ(badge->countDown->timeText->text(), "8");
   eng->RunFrames(65);
   EXPECT_EQ(badge->countDown->timeText->text(), "6");
-  ScreenHooksB::OnUpdateBoosterState.Invoke(badge->booster.get(), false);
+  BoosterManagerB::OnUpdateBoosterState.Invoke(badge->booster.get(), false);
   EXPECT_FALSE(badge->countDown->gameObject()->activeSelf());
 }
 
 TEST_F(BoosterButtons, AButtonWithoutABoosterSaysSoAndStaysInert) {
-  int asked = 0;
-  ScreenHooksB::SetUpRewardButton = [&](GameObject*, const std::string&, int, std::function<void()>) { ++asked; };
   GameObject* root = Child(nullptr, "BoosterButton");
   root->SetActive(false);
-  root->AddComponent<BoosterButtonB>();
+  auto* button = root->AddComponent<BoosterButtonB>();
+  GameObject* reward = Child(root, "RewardButton");
+  reward->AddComponent<engine::Button>();
+  auto* pay = reward->AddComponent<RewardButtonB>();
+  button->rewardButton = reward;
   root->SetActive(true);
-  EXPECT_EQ(asked, 0);
+  EXPECT_TRUE(pay->ID().empty()) << "nothing to pay for";
   EXPECT_TRUE(capture->Contains("has no booster", engine::LogLevel::Error));
 }
 

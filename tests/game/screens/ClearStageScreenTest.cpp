@@ -20,11 +20,7 @@ class ClearStage : public PlayScreens {
  protected:
   void SetUp() override {
     PlayScreens::SetUp();
-    OrvExtension::GameExtensions::SetRateScreenOpener([this] { ++rateScreens; });
-  }
-  void TearDown() override {
-    OrvExtension::GameExtensions::SetRateScreenOpener(nullptr);
-    PlayScreens::TearDown();
+    services.ui->rateScreen = [this] { ++rateScreens; };
   }
   std::shared_ptr<ShopDataB> FirstLockedSkin() const { return data->ShopSkins()->LockedSkin(); }
   void Next(ClearStageGUIB* screen) {
@@ -82,7 +78,7 @@ TEST_F(ClearStage, EachOpeningMovesTheNextSkinOnePointAndUnlocksItAtFull) {
 TEST_F(ClearStage, TheSkinIsTakenOnlyForAWatchedVideo) {
   std::vector<std::string> placements;
   std::function<void(bool)> answer;
-  BoosterHooks::ShowRewardedVideo = [&](const std::string& placement, std::function<void(bool)> done) {
+  services.ads->rewarded = [&](const std::string& placement, std::function<void(bool)> done) {
     placements.push_back(placement);
     answer = std::move(done);
   };
@@ -180,7 +176,7 @@ TEST_F(ClearStage, OpeningsAreCountedAndTheRatingIsAskedOnItsFirstAndFifthChance
 }
 
 TEST_F(ClearStage, RatingIsNotAskedWhenTheRemoteValuesSayNo) {
-  ScreenHooksB::UseRate = [] { return false; };
+  services.remote->app.UseRate = false;
   for (int opening = 1; opening <= 3; ++opening) Next(Open<ClearStageGUIB>());
   EXPECT_EQ(rateScreens, 0);
   EXPECT_EQ(ClearStageGUIB::OpenCount(), 3);

@@ -18,7 +18,7 @@ class DeathScreens : public PlayScreens {
  protected:
   void SetUp() override {
     PlayScreens::SetUp();
-    BoosterHooks::ShowRewardedVideo = [this](const std::string& placement, std::function<void(bool)> done) {
+    services.ads->rewarded = [this](const std::string& placement, std::function<void(bool)> done) {
       placements.push_back(placement);
       answer = std::move(done);
     };
@@ -106,7 +106,7 @@ TEST_F(DeathScreens, SkipAndReviveRunOnlyAfterAWatchedVideo) {
 }
 
 TEST_F(DeathScreens, WithoutAnAdServiceSkipKeepsTheScreen) {
-  BoosterHooks::ShowRewardedVideo = nullptr;
+  services.ads->rewarded = nullptr;  // the null ads: never watched
   RipGUIB* rip = Die(false);
   ASSERT_NE(rip, nullptr);
   rip->skipButton->onClick.Invoke();
@@ -114,13 +114,13 @@ TEST_F(DeathScreens, WithoutAnAdServiceSkipKeepsTheScreen) {
   EXPECT_TRUE(IsOpen(rip));
   EXPECT_FALSE(rip->IsWaitingVideo());
   EXPECT_TRUE(EventNames().empty());
-  EXPECT_TRUE(capture->Contains("no rewarded video is wired", engine::LogLevel::Warning));
+  EXPECT_TRUE(capture->Contains("no ads for the rewarded video", engine::LogLevel::Warning));
 }
 
 TEST_F(DeathScreens, AdBreakCountsDownOnRealTimeThenShowsTheInterstitial) {
   std::vector<std::string> asked;
   std::function<void()> closed;
-  ScreenHooksB::ShowFull = [&](const std::string& location, std::function<void()> onClosed) {
+  services.ads->full = [&](const std::string& location, std::function<void()> onClosed) {
     asked.push_back(location);
     closed = std::move(onClosed);
   };

@@ -16,11 +16,10 @@
 #include "engine/core/TypeName.h"
 #include "engine/core/Time.h"
 #include "game/data/DataManagerB.h"
-#include "game/gameplay/boosters/BoosterHooks.h"
-#include "game/screens/ScreenHooksB.h"
 #include "orvextension/gui/BaseGUI.h"
 #include "orvextension/gui/GUIController.h"
 #include "orvextension/gui/OrvEManager.h"
+#include "tests/game/FakeGameServices.h"
 #include "tests/game/data/DataTestSupport.h"
 
 namespace menu_screens_test {
@@ -37,14 +36,14 @@ class MenuScreensFixture : public game_data_test::DataFixture {
     eng = std::make_unique<engine::Engine>();
     engine::Time::SetTimeScale(1);
     OrvExtension::GUI::BasePopupGUI::ResetOpeningCount();
-    game::BoosterHooks::ShowRewardedVideo = [this](const std::string& placement, std::function<void(bool)> done) {
+    services.ads->rewarded = [this](const std::string& placement, std::function<void(bool)> done) {
       rewarded.push_back({placement, std::move(done)});
     };
-    game::ScreenHooksB::ShowFull = [this](const std::string& placement, std::function<void()> closed) {
+    services.ads->full = [this](const std::string& placement, std::function<void()> closed) {
       fulls.push_back(placement);
       if (closed) closed();
     };
-    game::ScreenHooksB::RestorePurchase = [this] { ++restores; };
+    services.store->restore = [this] { ++restores; };
     engine::GameObject::Create("Managers")->AddComponent<game::DataManagerB>();
     for (int i = 0; i < 300 && !game::DataManagerB::Ins()->IsLoaded(); ++i) eng->RunFrames(1);
     ASSERT_TRUE(game::DataManagerB::Ins()->IsLoaded());
@@ -52,9 +51,6 @@ class MenuScreensFixture : public game_data_test::DataFixture {
   }
 
   void TearDown() override {
-    game::BoosterHooks::ShowRewardedVideo = nullptr;
-    game::ScreenHooksB::ShowFull = nullptr;
-    game::ScreenHooksB::RestorePurchase = nullptr;
     eng.reset();
     engine::Time::SetTimeScale(1);
     DataFixture::TearDown();
@@ -92,6 +88,7 @@ class MenuScreensFixture : public game_data_test::DataFixture {
     return t && t->gameObject()->activeInHierarchy();
   }
 
+  fake_services::All services;
   std::unique_ptr<engine::Engine> eng;
   OrvExtension::GUI::GUIController* gui = nullptr;
   std::vector<Rewarded> rewarded;

@@ -29,7 +29,7 @@ TEST_F(PlayScreens, LayoutSwapSendsEachElementToTheOtherSideOnlyWhenOn) {
   };
   for (Case c : {Case{false, true, true}, Case{false, false, false}, Case{true, true, false}, Case{true, false, true}}) {
     SCOPED_TRACE(::testing::Message() << "swap " << c.swap << ", home left " << c.isRootLeft);
-    ScreenHooksB::SwapPlayLayout = [c] { return c.swap; };
+    services.remote->app.SwapPlayLayout = c.swap;
     GameObject* canvas = Rect("Canvas", nullptr, {720, 1280});
     GameObject* left = Rect("Left", canvas, {0, 0});
     GameObject* right = Rect("Right", canvas, {0, 0});

@@ -146,7 +146,7 @@ TEST_F(PlayScreens, PlayScreenWiresItsControlsOnItsFirstOpening) {
 TEST_F(PlayScreens, RemoveAdsHidesOnlyAfterAPurchaseSucceeds) {
   std::vector<std::string> asked;
   std::function<void(bool)> answer;
-  ScreenHooksB::BuyProduct = [&](const std::string& id, std::function<void(bool)> done) {
+  services.store->buy = [&](const std::string& id, std::function<void(bool)> done) {
     asked.push_back(id);
     answer = std::move(done);
   };

@@ -15,10 +15,9 @@
 #include "engine/input/InputSystem.h"
 #include "game/data/DataManagerB.h"
 #include "game/gameplay/GameplayManagerB.h"
-#include "game/gameplay/boosters/BoosterHooks.h"
-#include "game/screens/ScreenHooksB.h"
 #include "orvextension/gui/BaseGUI.h"
 #include "orvextension/gui/GUIController.h"
+#include "tests/game/FakeGameServices.h"
 #include "tests/game/data/DataTestSupport.h"
 
 namespace game::screens_test {
@@ -27,8 +26,6 @@ class PlayScreens : public game_data_test::DataFixture {
  protected:
   void SetUp() override {
     DataFixture::SetUp();
-    ScreenHooksB::Reset();
-    BoosterHooks::ShowRewardedVideo = nullptr;
     OrvExtension::GUI::BasePopupGUI::ResetOpeningCount();
     capture = std::make_unique<engine::LogCapture>();
     eng = std::make_unique<engine::Engine>();
@@ -46,8 +43,6 @@ class PlayScreens : public game_data_test::DataFixture {
   void TearDown() override {
     eng.reset();
     capture.reset();
-    ScreenHooksB::Reset();
-    BoosterHooks::ShowRewardedVideo = nullptr;
     OrvExtension::GUI::BasePopupGUI::ResetOpeningCount();
     engine::Time::SetTimeScale(1);
     DataFixture::TearDown();
@@ -84,6 +79,7 @@ class PlayScreens : public game_data_test::DataFixture {
   }
 
   std::unique_ptr<engine::LogCapture> capture;
+  fake_services::All services;
   std::unique_ptr<engine::Engine> eng;
   DataManagerB* data = nullptr;
   GameplayManagerB* gameplay = nullptr;

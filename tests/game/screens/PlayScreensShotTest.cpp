@@ -29,8 +29,8 @@
 #include "game/screens/CurrencyGUIB.h"
 #include "game/screens/PlayGUIB.h"
 #include "game/screens/RestartGameGUIB.h"
+#include "game/gameplay/BoosterManagerB.h"
 #include "game/screens/RipGUIB.h"
-#include "game/screens/ScreenHooksB.h"
 #include "game/screens/WaitAdsGUIB.h"
 #include "game/world/CheckPointB.h"
 #include "orvextension/gui/GUIController.h"
@@ -75,7 +75,6 @@ class PlayScreensShot : public game_data_test::DataFixture {
     if (!env || !*env) GTEST_SKIP() << "set BP_SHOT_DIR (and run under a display) to write the pictures";
     dir = env;
     DataFixture::SetUp();
-    ScreenHooksB::Reset();
     engine::EngineConfig config;
     config.headless = false;
     eng = std::make_unique<engine::Engine>(config);
@@ -92,7 +91,6 @@ class PlayScreensShot : public game_data_test::DataFixture {
   }
   void TearDown() override {
     eng.reset();
-    ScreenHooksB::Reset();
     engine::Time::SetTimeScale(1);
     if (!dir.empty()) DataFixture::TearDown();
   }
@@ -128,7 +126,7 @@ TEST_F(PlayScreensShot, EveryScreen) {
   // A running high jump and shield, as the booster manager would announce them.
   for (const auto& booster : data->Booters()->Datas)
     if (booster->ID == "booster_high_jump" || booster->ID == "booster_shield")
-      ScreenHooksB::OnUpdateBoosterState.Invoke(booster.get(), true);
+      BoosterManagerB::OnUpdateBoosterState.Invoke(booster.get(), true);
   Shoot("play.png");
 
   gui->Close<PlayGUIB>();

@@ -249,7 +249,6 @@ class RateScreenTest : public MenuScreensFixture {
   }
   void TearDown() override {
     RateGUI::OnRate.Remove(rateSub);
-    OrvExtension::GameExtensions::SetRateScreenOpener(nullptr);
     MenuScreensFixture::TearDown();
   }
   RateGUI* Open() {
@@ -308,7 +307,7 @@ TEST_F(RateScreenTest, GoodRatingMarksTheAppRatedAndCloseReportsZero) {
 }
 
 TEST_F(RateScreenTest, OpensOnlyOnTheFirstAndFifthChance) {
-  OrvExtension::GameExtensions::SetRateScreenOpener([this] { gui->Open<RateGUI>(); });
+  services.ui->rateScreen = [this] { gui->Open<RateGUI>(); };
   std::string opened;
   for (int chance = 1; chance <= 7; ++chance) {
     OrvExtension::GameExtensions::RateApp();

@@ -15,11 +15,19 @@
 #include "engine/ui/UISystem.h"
 #include "orvextension/gui/ButtonScale.h"
 #include "orvextension/gui/ToggleButton.h"
+#include "orvextension/UiService.h"
 
 namespace button_test {
 
 using namespace OrvExtension::GUI;
 using engine::Vector2;
+
+// Counts the click sounds the buttons ask for.
+struct CountingSounds : OrvExtension::IUiService::Null {
+  explicit CountingSounds(int& count) : count(count) {}
+  void PlayClickSound() override { ++count; }
+  int& count;
+};
 
 class ButtonTest : public ::testing::Test {
  protected:
@@ -34,10 +42,10 @@ class ButtonTest : public ::testing::Test {
     events = engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
     events->SetReadInput(false);
     sounds = 0;
-    ButtonScale::SetClickSoundPlayer([this] { ++sounds; });
+    OrvExtension::Services<OrvExtension::IUiService>::Provide(std::make_shared<CountingSounds>(sounds));
   }
   void TearDown() override {
-    ButtonScale::SetClickSoundPlayer(nullptr);
+    OrvExtension::Services<OrvExtension::IUiService>::Reset();
     engine.reset();
     engine::Log::SetConsoleEnabled(true);
   }

@@ -122,7 +122,7 @@ class AdButton : public Pickups {
  protected:
   void SetUp() override {
     Pickups::SetUp();
-    BoosterHooks::ShowRewardedVideo = [this](const std::string& location, BoosterHooks::RewardedDone done) {
+    ads->rewarded = [this](const std::string& location, std::function<void(bool)> done) {
       asked.push_back(location);
       done(watched);
     };
