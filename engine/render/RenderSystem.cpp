@@ -111,6 +111,12 @@ bool CastsShadow(const MeshRenderer& r) {
   return false;
 }
 
+bool IsSoftwareRenderer(const std::string& name) {
+  for (const char* cpu : {"llvmpipe", "softpipe", "swrast", "SwiftShader", "Software Rasterizer"})
+    if (name.find(cpu) != std::string::npos) return true;
+  return false;
+}
+
 CameraView ViewOf(Camera* cam, int width, int height, bool flipY) {
   CameraView v;
   v.camera = cam;
@@ -131,6 +137,7 @@ CameraView ViewOf(Camera* cam, int width, int height, bool flipY) {
 struct RenderSystem::Impl {
   render_detail::GlWindow window;
   std::string rendererName;
+  bool software = false;
 
   Programs programs;
 
@@ -188,7 +195,9 @@ bool RenderSystem::Impl::OpenWindow(const RenderConfig& cfg) {
   const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   rendererName = renderer ? renderer : "unknown";
-  Log::Info(Str("RenderSystem: OpenGL ", version ? version : "?", " on ", rendererName));
+  software = IsSoftwareRenderer(rendererName);
+  Log::Info(Str("RenderSystem: OpenGL ", version ? version : "?", " on ", rendererName,
+                software ? " (software: no multisampling unless asked for)" : ""));
   return true;
 }
 
@@ -632,6 +641,8 @@ int RenderSystem::width() const { return impl->fbWidth; }
 int RenderSystem::height() const { return impl->fbHeight; }
 unsigned RenderSystem::windowId() const { return impl->window.Id(); }
 const std::string& RenderSystem::rendererName() const { return impl->rendererName; }
+bool RenderSystem::softwareRenderer() const { return impl->software; }
+int RenderSystem::multisampling() const { return impl->samples; }
 
 void RenderSystem::SubmitOverlay(const DrawList2D& list, int sortingOrder) {
   if (list.empty()) return;
@@ -648,7 +659,7 @@ void RenderSystem::Render() {
   h = std::max(1, h);
   if (w != Screen::width() || h != Screen::height()) Screen::SetDisplayInfo(w, h, Screen::dpi(), Screen::refreshRate());
 
-  d.BeginFrame(w, h, cfg.msaaSamples);
+  d.BeginFrame(w, h, cfg.msaaSamples >= 0 ? cfg.msaaSamples : d.software ? 0 : 4);
   std::vector<Camera*> cameras = Camera::allCameras();
   std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth() < b->depth(); });
   // The main camera drives shadows.

@@ -26,8 +26,9 @@ struct RenderConfig {
   std::string title = "Bike Parkour";
   bool hidden = false;
   bool resizable = true;
-  // Multisampling of the scene buffer (0 or 1 for none).
-  int msaaSamples = 4;
+  // Multisampling of the scene buffer (0 or 1 for none). -1 chooses for the renderer: 4 on
+  // a GPU, none on a software renderer, where 4 samples double the cost of a frame.
+  int msaaSamples = -1;
   int shadowMapSize = 2048;
   // How far from the camera shadows reach, metres.
   float shadowDistance = 60.0f;
@@ -71,6 +72,10 @@ class RenderSystem : public EngineSystem {
   unsigned windowId() const;
   // The GL renderer string ("llvmpipe ..." under Xvfb).
   const std::string& rendererName() const;
+  // True on a renderer that draws on the CPU (Mesa's llvmpipe or softpipe, SwiftShader).
+  bool softwareRenderer() const;
+  // Samples per pixel of the scene buffer in use (0: none).
+  int multisampling() const;
 
   struct Impl;
 

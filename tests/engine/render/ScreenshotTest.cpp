@@ -2,7 +2,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
+#include <string>
 
 #include <stb_image.h>
 
@@ -14,9 +17,15 @@ TEST(RenderDemo, ScreenshotUnderXvfb) {
   std::filesystem::remove(png);
   // The GL driver and D-Bus keep a few allocations until exit; leak checks of our own code
   // are the headless tests' job, so they are off for the child.
+  auto log = std::filesystem::temp_directory_path() / "render_demo_test.log";
   std::string cmd = std::string("env -u SDL_VIDEODRIVER LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s \"-screen 0 720x1280x24\" ") +
-                    RENDER_DEMO_PATH + " --frames 2 --screenshot " + png.string() + " > /dev/null 2>&1";
+                    RENDER_DEMO_PATH + " --frames 2 --screenshot " + png.string() + " > " + log.string() + " 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  // Mesa's software renderer is recognised and draws without multisampling by default.
+  std::ifstream in(log);
+  std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(output.find("llvmpipe"), std::string::npos) << output;
+  EXPECT_NE(output.find("(software: no multisampling"), std::string::npos) << output;
   int w = 0, h = 0, n = 0;
   unsigned char* px = stbi_load(png.string().c_str(), &w, &h, &n, 3);
   ASSERT_NE(px, nullptr);
