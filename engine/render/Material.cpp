@@ -5,20 +5,20 @@ namespace engine {
 Material::Material(const Material& other)
     : DataAsset(), materialName(other.materialName), shaderKind(other.shaderKind), colors(other.colors),
       floats(other.floats), textures(other.textures), texOffset(other.texOffset), texScale(other.texScale),
-      queueOverride(other.queueOverride) {}
+      queueOverride(other.queueOverride), baseColor(other.baseColor), baseMap(other.baseMap) {}
 
 void Material::Reflect(FieldVisitor& v) {
   Color base = color();
-  std::shared_ptr<Texture> baseMap = mainTexture();
+  std::shared_ptr<Texture> map = mainTexture();
   v("name", materialName);
   v("shader", shaderKind);
   v("baseColor", base);
-  v("baseMap", baseMap);
+  v("baseMap", map);
   v("textureOffset", texOffset);
   v("textureScale", texScale);
   v("renderQueue", queueOverride);
   SetColor("_BaseColor", base);
-  SetMainTexture(baseMap);
+  SetMainTexture(map);
   if (shaderKind == ShaderKind::Sky || v.IsReading()) {
     Color top = HasColor("_TopColor") ? GetColor("_TopColor") : Color(0.24f, 0.45f, 0.78f);
     Color horizon = HasColor("_HorizonColor") ? GetColor("_HorizonColor") : Color(0.75f, 0.85f, 0.95f);
@@ -37,9 +37,7 @@ void Material::Reflect(FieldVisitor& v) {
   }
 }
 
-Material::Material(ShaderKind shader, const Color& baseColor) : shaderKind(shader) {
-  colors["_BaseColor"] = baseColor;
-}
+Material::Material(ShaderKind shader, const Color& color) : shaderKind(shader) { SetColor("_BaseColor", color); }
 
 std::shared_ptr<Material> Material::Create(ShaderKind shader, const Color& baseColor) {
   return std::make_shared<Material>(shader, baseColor);
@@ -62,7 +60,12 @@ std::string Material::Canonical(std::string_view property) {
   return std::string(property);
 }
 
-void Material::SetColor(std::string_view property, const Color& c) { colors[Canonical(property)] = c; }
+void Material::SetColor(std::string_view property, const Color& c) {
+  std::string key = Canonical(property);
+  if (key == "_BaseColor") baseColor = c;
+  colors[std::move(key)] = c;
+  Changed();
+}
 
 Color Material::GetColor(std::string_view property) const {
   auto it = colors.find(Canonical(property));
@@ -72,7 +75,10 @@ Color Material::GetColor(std::string_view property) const {
 
 bool Material::HasColor(std::string_view property) const { return colors.contains(Canonical(property)); }
 
-void Material::SetFloat(std::string_view property, float v) { floats[std::string(property)] = v; }
+void Material::SetFloat(std::string_view property, float v) {
+  floats[std::string(property)] = v;
+  Changed();
+}
 
 float Material::GetFloat(std::string_view property, float fallback) const {
   auto it = floats.find(property);
@@ -82,7 +88,10 @@ float Material::GetFloat(std::string_view property, float fallback) const {
 bool Material::HasFloat(std::string_view property) const { return floats.contains(property); }
 
 void Material::SetTexture(std::string_view property, std::shared_ptr<Texture> texture) {
-  textures[Canonical(property)] = std::move(texture);
+  std::string key = Canonical(property);
+  if (key == "_BaseMap") baseMap = texture;
+  textures[std::move(key)] = std::move(texture);
+  Changed();
 }
 
 std::shared_ptr<Texture> Material::GetTexture(std::string_view property) const {
@@ -92,10 +101,10 @@ std::shared_ptr<Texture> Material::GetTexture(std::string_view property) const {
 
 // Only the base map has a transform; other slots keep the identity.
 void Material::SetTextureOffset(std::string_view property, Vector2 v) {
-  if (Canonical(property) == "_BaseMap") texOffset = v;
+  if (Canonical(property) == "_BaseMap") SetMainTextureOffset(v);
 }
 void Material::SetTextureScale(std::string_view property, Vector2 v) {
-  if (Canonical(property) == "_BaseMap") texScale = v;
+  if (Canonical(property) == "_BaseMap") SetMainTextureScale(v);
 }
 Vector2 Material::GetTextureOffset(std::string_view property) const {
   return Canonical(property) == "_BaseMap" ? texOffset : Vector2::zero();

@@ -15,6 +15,7 @@
 // "bottomColor", "exponent").
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -50,10 +51,14 @@ class Material : public DataAsset {
   const std::string& name() const { return materialName; }
   void SetName(std::string n) { materialName = std::move(n); }
   ShaderKind shader() const { return shaderKind; }
-  void SetShader(ShaderKind s) { shaderKind = s; }
+  void SetShader(ShaderKind s) { shaderKind = s; Changed(); }
+
+  // Grows with every change of what the material draws (shader, colours, floats, textures,
+  // their offset and scale, the queue): the renderer compares it to keep merged copies.
+  std::uint64_t version() const { return changes; }
 
   // "_BaseColor".
-  Color color() const { return GetColor("_BaseColor"); }
+  const Color& color() const { return baseColor; }
   void SetColor(const Color& c) { SetColor("_BaseColor", c); }
   void SetColor(std::string_view property, const Color& c);
   // Unknown properties answer white for "_BaseColor" and black otherwise.
@@ -67,12 +72,12 @@ class Material : public DataAsset {
   // "_MainTex" and "_BaseMap" name the same texture.
   void SetTexture(std::string_view property, std::shared_ptr<Texture> texture);
   std::shared_ptr<Texture> GetTexture(std::string_view property) const;
-  std::shared_ptr<Texture> mainTexture() const { return GetTexture("_BaseMap"); }
+  const std::shared_ptr<Texture>& mainTexture() const { return baseMap; }
   void SetMainTexture(std::shared_ptr<Texture> t) { SetTexture("_BaseMap", std::move(t)); }
   Vector2 mainTextureOffset() const { return texOffset; }
-  void SetMainTextureOffset(Vector2 v) { texOffset = v; }
+  void SetMainTextureOffset(Vector2 v) { texOffset = v; Changed(); }
   Vector2 mainTextureScale() const { return texScale; }
-  void SetMainTextureScale(Vector2 v) { texScale = v; }
+  void SetMainTextureScale(Vector2 v) { texScale = v; Changed(); }
   void SetTextureOffset(std::string_view property, Vector2 v);
   void SetTextureScale(std::string_view property, Vector2 v);
   Vector2 GetTextureOffset(std::string_view property) const;
@@ -80,12 +85,14 @@ class Material : public DataAsset {
 
   // -1 (the default) takes the queue from the shader.
   int renderQueue() const;
-  void SetRenderQueue(int queue) { queueOverride = queue; }
+  void SetRenderQueue(int queue) { queueOverride = queue; Changed(); }
   // Drawn blended, after the opaque queue, sorted back to front.
   bool isTransparent() const;
 
  private:
   static std::string Canonical(std::string_view property);
+  void Changed() { changes = ++changeCounter; }
+  static inline std::uint64_t changeCounter = 0;
 
   std::string materialName;
   ShaderKind shaderKind = ShaderKind::Lit;
@@ -95,6 +102,11 @@ class Material : public DataAsset {
   Vector2 texOffset = Vector2::zero();
   Vector2 texScale = Vector2::one();
   int queueOverride = -1;
+  // Kept beside the maps: the renderer reads them for every draw.
+  Color baseColor = Color::white();
+  std::shared_ptr<Texture> baseMap;
+  // Unique across materials, so that a copy never repeats its original's version.
+  std::uint64_t changes = ++changeCounter;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Transform.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 
@@ -31,9 +32,19 @@ bool Frustum::Intersects(const Bounds& b) const {
 }
 
 RenderQueues BuildRenderQueues(const std::vector<MeshRenderer*>& renderers, const Vector3& cameraPosition,
-                               const Matrix4x4& viewProjection) {
+                               const Matrix4x4& viewProjection, const std::vector<const WorldMesh*>& merged) {
+  static const Matrix4x4 identity = Matrix4x4::identity();
   RenderQueues q;
   Frustum frustum = Frustum::FromViewProjection(viewProjection);
+  for (const WorldMesh* w : merged) {
+    if (!w->mesh || !w->material || !frustum.Intersects(w->bounds)) continue;
+    q.visibleRenderers += w->renderers;
+    Mesh::SubMesh all{0, static_cast<std::uint32_t>(w->mesh->triangles().size())};
+    (w->material->isTransparent() ? q.transparent : q.opaque)
+        .push_back({nullptr, w->mesh, w->material, all, (w->bounds.center - cameraPosition).sqrMagnitude(),
+                    w->model ? w->model : &identity,
+                    w->receiveShadows});
+  }
   for (MeshRenderer* r : renderers) {
     if (r->shadowCastingMode() == ShadowCastingMode::ShadowsOnly) continue;
     Mesh* mesh = r->meshOf();
@@ -47,7 +58,8 @@ RenderQueues BuildRenderQueues(const std::vector<MeshRenderer*>& renderers, cons
     for (size_t s = 0; s < ranges.size(); ++s) {
       Material* m = mats[std::min(s, mats.size() - 1)].get();
       if (!m || m->shader() == ShaderKind::Sky) continue;
-      (m->isTransparent() ? q.transparent : q.opaque).push_back({r, mesh, m, ranges[s], dist});
+      (m->isTransparent() ? q.transparent : q.opaque)
+          .push_back({r, mesh, m, ranges[s], dist, &r->transform()->localToWorldMatrix(), r->receiveShadows()});
     }
   }
   std::stable_sort(q.opaque.begin(), q.opaque.end(), [](const RenderItem& a, const RenderItem& b) {

@@ -15,11 +15,25 @@ class Material;
 class MeshRenderer;
 
 struct RenderItem {
-  MeshRenderer* renderer = nullptr;
+  MeshRenderer* renderer = nullptr;  // null for a merged mesh
   Mesh* mesh = nullptr;
   Material* material = nullptr;
   Mesh::SubMesh range;
   float sqrDistance = 0.0f;  // from the camera to the centre of the renderer's bounds
+  const Matrix4x4* model = nullptr;  // the renderer's localToWorldMatrix, or the identity
+  bool receiveShadows = true;
+};
+
+// A mesh drawn without a renderer (renderers merged into one), placed by `model`, or already
+// in world space when that is null.
+struct WorldMesh {
+  Mesh* mesh = nullptr;
+  Material* material = nullptr;
+  Bounds bounds;
+  int layer = 0;
+  bool receiveShadows = true;
+  int renderers = 0;  // merged into it, counted as visible renderers
+  const Matrix4x4* model = nullptr;
 };
 
 struct RenderQueues {
@@ -40,8 +54,9 @@ struct Frustum {
   bool Intersects(const Bounds& box) const;
 };
 
-// Renderers outside the frustum, without a mesh or materials, or shadows-only, are left out.
+// Renderers outside the frustum, without a mesh or materials, or shadows-only, are left out;
+// so are merged meshes outside the frustum.
 RenderQueues BuildRenderQueues(const std::vector<MeshRenderer*>& renderers, const Vector3& cameraPosition,
-                               const Matrix4x4& viewProjection);
+                               const Matrix4x4& viewProjection, const std::vector<const WorldMesh*>& merged = {});
 
 }  // namespace engine

@@ -22,6 +22,7 @@
 #include "engine/render/detail/GlWindow.h"
 #include "engine/render/detail/GpuResources.h"
 #include "engine/render/detail/Programs.h"
+#include "engine/render/detail/StaticBatches.h"
 #include "engine/render/detail/TextGeometry.h"
 
 namespace engine {
@@ -160,8 +161,11 @@ struct RenderSystem::Impl {
   int drawCalls = 0;
   int visibleRenderers = 0;
 
+  // Still renderers merged; the rest drawn one by one.
+  StaticBatches statics;
   // Kept between frames so that their storage is reused.
   std::vector<MeshRenderer*> masked;
+  std::vector<const WorldMesh*> maskedMerged;
   TextGeometry textGeometry;
 
   bool Init(const RenderConfig& cfg);
@@ -175,7 +179,7 @@ struct RenderSystem::Impl {
   // The passes of a frame, in order.
   void BeginFrame(int w, int h, int wantSamples);
   FrameLight GatherLight(const Camera* mainCam) const;
-  void ShadowPass(const std::vector<MeshRenderer*>& renderers, const FrameLight& light);
+  void ShadowPass(const FrameLight& light);
   void TextureCamerasPass(const std::vector<Camera*>& cameras, const FrameLight& light, Camera* mainCam);
   void ScreenCamerasPass(const std::vector<Camera*>& cameras, const FrameLight& light, Camera* mainCam, int w, int h);
   void OverlayPass(int w, int h);
@@ -333,7 +337,7 @@ FrameLight RenderSystem::Impl::GatherLight(const Camera* mainCam) const {
   return light;
 }
 
-void RenderSystem::Impl::ShadowPass(const std::vector<MeshRenderer*>& renderers, const FrameLight& light) {
+void RenderSystem::Impl::ShadowPass(const FrameLight& light) {
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
   glViewport(0, 0, shadowSize, shadowSize);
   glClear(GL_DEPTH_BUFFER_BIT);
@@ -343,15 +347,19 @@ void RenderSystem::Impl::ShadowPass(const std::vector<MeshRenderer*>& renderers,
   glPolygonOffset(1.5f, 3.0f);
   glDisable(GL_CULL_FACE);  // open meshes (planes, quads) cast from both sides
   Frustum lightFrustum = Frustum::FromViewProjection(light.lightViewProj);
-  for (MeshRenderer* r : renderers) {
-    if (!CastsShadow(*r) || !lightFrustum.Intersects(r->bounds())) continue;
-    Mesh* mesh = r->meshOf();
-    GpuMesh* gpu = Upload(*mesh);
-    glUniformMatrix4fv(programs.shadow.model, 1, GL_FALSE, r->transform()->localToWorldMatrix().data());
+  auto draw = [&](const Mesh& mesh, const Matrix4x4& model) {
+    GpuMesh* gpu = Upload(mesh);
+    glUniformMatrix4fv(programs.shadow.model, 1, GL_FALSE, model.data());
     glBindVertexArray(gpu->vao);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh->triangles().size()), GL_UNSIGNED_INT, nullptr);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.triangles().size()), GL_UNSIGNED_INT, nullptr);
     ++drawCalls;
-  }
+  };
+  static const Matrix4x4 identity = Matrix4x4::identity();
+  for (const StaticBatches::Batch* b : statics.Batches())
+    if (b->castShadows && lightFrustum.Intersects(b->drawn.bounds))
+      draw(*b->mesh, b->drawn.model ? *b->drawn.model : identity);
+  for (MeshRenderer* r : statics.Loose())
+    if (CastsShadow(*r) && lightFrustum.Intersects(r->bounds())) draw(*r->meshOf(), r->transform()->localToWorldMatrix());
   glDisable(GL_POLYGON_OFFSET_FILL);
   glEnable(GL_CULL_FACE);
 }
@@ -451,7 +459,10 @@ void RenderSystem::Impl::DrawCamera(Camera* cam, int vw, int vh, bool flipY, con
   CameraView v = ViewOf(cam, vw, vh, flipY);
   ClearAndSky(v);
 
-  const auto& renderers = MeshRenderer::allRenderers();
+  const std::vector<MeshRenderer*>& renderers = statics.Loose();
+  maskedMerged.clear();
+  for (const StaticBatches::Batch* b : statics.Batches())
+    if (cam->DrawsLayer(b->drawn.layer)) maskedMerged.push_back(&b->drawn);
   const std::vector<MeshRenderer*>* drawn = &renderers;
   if (cam->cullingMask() != -1) {
     masked.clear();
@@ -459,7 +470,7 @@ void RenderSystem::Impl::DrawCamera(Camera* cam, int vw, int vh, bool flipY, con
       if (cam->DrawsLayer(r->gameObject()->layer())) masked.push_back(r);
     drawn = &masked;
   }
-  RenderQueues queues = BuildRenderQueues(*drawn, v.position, v.viewProj);
+  RenderQueues queues = BuildRenderQueues(*drawn, v.position, v.viewProj, maskedMerged);
   if (cam == mainCam) visibleRenderers = queues.visibleRenderers;
 
   SetCameraUniforms(v, light);
@@ -555,7 +566,7 @@ void RenderSystem::Impl::DrawItems(const std::vector<RenderItem>& items, bool sh
   for (const RenderItem& it : items) {
     const Material& m = *it.material;
     GpuMesh* gpu = Upload(*it.mesh);
-    const Matrix4x4& model = it.renderer->transform()->localToWorldMatrix();
+    const Matrix4x4& model = *it.model;
     float nm[9];
     NormalMatrix(model, nm);
     glUniformMatrix4fv(p.model, 1, GL_FALSE, model.data());
@@ -565,7 +576,7 @@ void RenderSystem::Impl::DrawItems(const std::vector<RenderItem>& items, bool sh
     Vector2 st = m.mainTextureScale(), off = m.mainTextureOffset();
     glUniform4f(p.texST, st.x, st.y, off.x, off.y);
     glUniform1i(p.lit, m.shader() == ShaderKind::Unlit ? 0 : 1);
-    glUniform1i(p.shadows, shadows && it.renderer->receiveShadows() ? 1 : 0);
+    glUniform1i(p.shadows, shadows && it.receiveShadows ? 1 : 0);
     auto tex = m.mainTexture();
     glBindTexture(GL_TEXTURE_2D, tex ? Upload(*tex) : WhiteTexture());
     glBindVertexArray(gpu->vao);
@@ -660,6 +671,7 @@ void RenderSystem::Render() {
   if (w != Screen::width() || h != Screen::height()) Screen::SetDisplayInfo(w, h, Screen::dpi(), Screen::refreshRate());
 
   d.BeginFrame(w, h, cfg.msaaSamples >= 0 ? cfg.msaaSamples : d.software ? 0 : 4);
+  d.statics.Update(MeshRenderer::allRenderers());
   std::vector<Camera*> cameras = Camera::allCameras();
   std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth() < b->depth(); });
   // The main camera drives shadows.
@@ -667,7 +679,7 @@ void RenderSystem::Render() {
   FrameLight light = d.GatherLight(mainCam);
   if (light.shadows) {
     FitShadowBox(*mainCam, static_cast<float>(w) / h, cfg.shadowDistance, d.shadowSize, light);
-    d.ShadowPass(MeshRenderer::allRenderers(), light);
+    d.ShadowPass(light);
   }
   d.TextureCamerasPass(cameras, light, mainCam);
   d.ScreenCamerasPass(cameras, light, mainCam, w, h);
