@@ -1,6 +1,7 @@
 #include "engine/render/Font.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -16,10 +17,12 @@ namespace engine {
 
 struct Font::Glyph {
   float advance = 0.0f;
+  int index = 0;
   // Bitmap box relative to the pen on the baseline, y down.
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  Rect uv;
-  bool visible = false;
+  bool inked = false;          // has pixels to draw
+  mutable bool placed = false;  // rasterised into the atlas at (ax, ay)
+  mutable int ax = 0, ay = 0;
 };
 
 struct Font::Impl {
@@ -28,12 +31,15 @@ struct Font::Impl {
   float scale = 1.0f;
   std::string path;
   std::unordered_map<std::uint32_t, Glyph> glyphs;
-  // Shelf packer over the atlas.
+  // Shelf packer over the atlas, which grows from firstSide up to maxSide.
   int penX = 1, penY = 1, shelfHeight = 0;
+  int firstSide = 256, maxSide = 1024;
   bool fullLogged = false;
 };
 
 namespace {
+
+std::atomic<std::uint64_t> atlasGrowths{0};
 
 std::mutex& FileMutex() {
   static std::mutex m;
@@ -46,8 +52,11 @@ std::shared_ptr<const std::vector<unsigned char>> ReadFontFile(const std::string
   if (auto cached = files[path].lock()) return cached;
   std::ifstream in(path, std::ios::binary);
   if (!in) return nullptr;
-  auto bytes = std::make_shared<std::vector<unsigned char>>((std::istreambuf_iterator<char>(in)),
-                                                            std::istreambuf_iterator<char>());
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  auto bytes = std::make_shared<std::vector<unsigned char>>(size > 0 ? static_cast<size_t>(size) : 0);
+  if (!in.read(reinterpret_cast<char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()))) return nullptr;
   files[path] = bytes;
   return bytes;
 }
@@ -89,9 +98,11 @@ std::shared_ptr<Font> Font::Load(const std::string& ttfPath, float pixelSize) {
   font->ascentPx = ascent * font->impl->scale;
   font->descentPx = descent * font->impl->scale;
   font->lineHeightPx = (ascent - descent + gap) * font->impl->scale;
-  // Big enough for the common Latin and Cyrillic sets at this size.
-  int side = pixelSize <= 40.0f ? 1024 : 2048;
-  font->atlasTex = std::make_shared<Texture>(side, side, Color(1, 1, 1, 0));
+  // At most big enough for the common Latin and Cyrillic sets at this size; a screen's texts
+  // mostly fit the first side.
+  font->impl->maxSide = pixelSize <= 40.0f ? 1024 : 2048;
+  font->impl->firstSide = pixelSize <= 64.0f ? 256 : 512;
+  font->atlasTex = std::make_shared<Texture>();
   font->atlasTex->SetName(Str("FontAtlas ", pixelSize));
   font->atlasTex->SetWrapMode(TextureWrapMode::Clamp);
   return font;
@@ -127,44 +138,76 @@ std::uint32_t Font::DecodeUtf8(std::string_view s, std::size_t& pos) {
   return cp;
 }
 
+std::uint64_t Font::AtlasGrowths() { return atlasGrowths; }
+
 const Font::Glyph& Font::GetGlyph(std::uint32_t codepoint) const {
   auto it = impl->glyphs.find(codepoint);
   if (it != impl->glyphs.end()) return it->second;
   Glyph g;
-  int index = stbtt_FindGlyphIndex(&impl->info, static_cast<int>(codepoint));
+  g.index = stbtt_FindGlyphIndex(&impl->info, static_cast<int>(codepoint));
   int advance = 0, lsb = 0;
-  stbtt_GetGlyphHMetrics(&impl->info, index, &advance, &lsb);
+  stbtt_GetGlyphHMetrics(&impl->info, g.index, &advance, &lsb);
   g.advance = advance * impl->scale;
-  stbtt_GetGlyphBitmapBox(&impl->info, index, impl->scale, impl->scale, &g.x0, &g.y0, &g.x1, &g.y1);
-  int gw = g.x1 - g.x0, gh = g.y1 - g.y0;
-  if (gw > 0 && gh > 0 && !stbtt_IsGlyphEmpty(&impl->info, index)) {
-    Texture& atlas = *atlasTex;
-    const int pad = 1;
-    if (impl->penX + gw + pad > atlas.width()) {
-      impl->penX = pad;
-      impl->penY += impl->shelfHeight + pad;
-      impl->shelfHeight = 0;
+  stbtt_GetGlyphBitmapBox(&impl->info, g.index, impl->scale, impl->scale, &g.x0, &g.y0, &g.x1, &g.y1);
+  g.inked = g.x1 > g.x0 && g.y1 > g.y0 && !stbtt_IsGlyphEmpty(&impl->info, g.index);
+  return impl->glyphs.emplace(codepoint, g).first->second;
+}
+
+// Doubles the atlas, keeping what is in it at the same pixels; false at the largest side.
+bool Font::GrowAtlas() const {
+  Texture& atlas = *atlasTex;
+  const int old = atlas.width();
+  const int side = old == 0 ? impl->firstSide : old * 2;
+  if (side > impl->maxSide) return false;
+  std::vector<std::uint8_t> kept = std::move(atlas.mutablePixels());
+  atlas.Reinitialize(side, side);
+  auto& px = atlas.mutablePixels();
+  for (size_t i = 0; i < px.size(); i += 4) px[i] = px[i + 1] = px[i + 2] = 255;
+  for (int y = 0; y < old; ++y)
+    for (int x = 0; x < old; ++x)
+      px[(static_cast<size_t>(y) * side + x) * 4 + 3] = kept[(static_cast<size_t>(y) * old + x) * 4 + 3];
+  atlas.Apply();
+  if (old != 0) ++atlasGrowths;
+  return true;
+}
+
+void Font::Place(const Glyph& g) const {
+  if (g.placed || !g.inked) return;
+  const int gw = g.x1 - g.x0, gh = g.y1 - g.y0;
+  const int pad = 1;
+  Texture& atlas = *atlasTex;
+  for (;;) {
+    int x = impl->penX, y = impl->penY, shelf = impl->shelfHeight;
+    if (x + gw + pad > atlas.width()) {
+      x = pad;
+      y += shelf + pad;
+      shelf = 0;
     }
-    if (impl->penY + gh + pad > atlas.height()) {
+    if (atlas.width() > 0 && x + gw + pad <= atlas.width() && y + gh + pad <= atlas.height()) {
+      impl->penX = x;
+      impl->penY = y;
+      impl->shelfHeight = shelf;
+      break;
+    }
+    if (!GrowAtlas()) {
       if (!impl->fullLogged)
         Log::Warning(Str("Font '", impl->path, "' at ", size, " px: glyph atlas full; further new glyphs are blank"));
       impl->fullLogged = true;
-    } else {
-      std::vector<unsigned char> bitmap(static_cast<size_t>(gw) * gh);
-      stbtt_MakeGlyphBitmap(&impl->info, bitmap.data(), gw, gh, gw, impl->scale, impl->scale, index);
-      auto& px = atlas.mutablePixels();
-      for (int y = 0; y < gh; ++y)
-        for (int x = 0; x < gw; ++x)
-          px[((static_cast<size_t>(impl->penY + y) * atlas.width()) + impl->penX + x) * 4 + 3] = bitmap[y * gw + x];
-      atlas.Apply();
-      float aw = static_cast<float>(atlas.width()), ah = static_cast<float>(atlas.height());
-      g.uv = Rect(impl->penX / aw, impl->penY / ah, gw / aw, gh / ah);
-      g.visible = true;
-      impl->penX += gw + pad;
-      impl->shelfHeight = std::max(impl->shelfHeight, gh);
+      return;
     }
   }
-  return impl->glyphs.emplace(codepoint, g).first->second;
+  std::vector<unsigned char> bitmap(static_cast<size_t>(gw) * gh);
+  stbtt_MakeGlyphBitmap(&impl->info, bitmap.data(), gw, gh, gw, impl->scale, impl->scale, g.index);
+  auto& px = atlas.mutablePixels();
+  for (int y = 0; y < gh; ++y)
+    for (int x = 0; x < gw; ++x)
+      px[((static_cast<size_t>(impl->penY + y) * atlas.width()) + impl->penX + x) * 4 + 3] = bitmap[y * gw + x];
+  atlas.Apply();
+  g.ax = impl->penX;
+  g.ay = impl->penY;
+  g.placed = true;
+  impl->penX += gw + pad;
+  impl->shelfHeight = std::max(impl->shelfHeight, gh);
 }
 
 float Font::Advance(std::uint32_t codepoint, std::uint32_t previous) const {
@@ -197,6 +240,9 @@ Vector2 Font::Measure(std::string_view utf8) const {
 }
 
 Vector2 Font::LayoutText(std::string_view utf8, Vector2 origin, std::vector<GlyphQuad>& out, float scale) const {
+  // Every glyph into the atlas first, so that a growth midway leaves no quad of this call stale.
+  for (size_t pos = 0; pos < utf8.size();) Place(GetGlyph(DecodeUtf8(utf8, pos)));
+  const float aw = static_cast<float>(atlasTex->width()), ah = static_cast<float>(atlasTex->height());
   float penX = origin.x;
   float baseline = origin.y + ascentPx * scale;
   std::uint32_t prev = 0;
@@ -213,9 +259,9 @@ Vector2 Font::LayoutText(std::string_view utf8, Vector2 origin, std::vector<Glyp
       penX += stbtt_GetCodepointKernAdvance(&impl->info, static_cast<int>(prev), static_cast<int>(cp)) *
               impl->scale * scale;
     const Glyph& g = GetGlyph(cp);
-    if (g.visible)
+    if (g.placed)
       out.push_back({Rect(penX + g.x0 * scale, baseline + g.y0 * scale, (g.x1 - g.x0) * scale, (g.y1 - g.y0) * scale),
-                     g.uv});
+                     Rect(g.ax / aw, g.ay / ah, (g.x1 - g.x0) / aw, (g.y1 - g.y0) / ah)});
     penX += g.advance * scale;
     prev = cp;
   }

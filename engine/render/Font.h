@@ -1,6 +1,8 @@
-// Font: a TrueType face at one pixel size, with glyphs rasterised on demand into an
-// atlas texture (white RGB, coverage in alpha). Measuring and laying out text needs no
-// GPU, so interface layout works headless.
+// Font: a TrueType face at one pixel size, with glyphs rasterised into an atlas texture
+// (white RGB, coverage in alpha) the first time they are laid out for drawing. Measuring
+// needs neither GPU nor atlas, so interface layout works headless and costs no pixels; the
+// atlas starts small and doubles when full, which moves every glyph's uvs: what keeps quads
+// compares AtlasGrowths() with the value it saw.
 //
 // Layout coordinates are screen pixels, origin top-left, y down. A line box is
 // lineHeight() tall; the baseline sits ascent() below the top of the box.
@@ -49,13 +51,17 @@ class Font {
   float MeasureWidth(std::string_view utf8) const { return Measure(utf8).x; }
 
   // Appends one quad per visible glyph of `utf8`, the first line box's top-left corner
-  // at `origin`, each glyph scaled by `scale`. Returns the end pen position.
+  // at `origin`, each glyph scaled by `scale`. Returns the end pen position. The uvs of
+  // one call hold together even when it grows the atlas.
   Vector2 LayoutText(std::string_view utf8, Vector2 origin, std::vector<GlyphQuad>& out,
                      float scale = 1.0f) const;
 
-  // The atlas the quads' uvs point into. Glyphs added by layout call Apply() on it.
+  // The atlas the quads' uvs point into (0 x 0 until a glyph is laid out). Glyphs added by
+  // layout call Apply() on it.
   const Texture& atlas() const { return *atlasTex; }
   std::shared_ptr<Texture> atlasTexture() const { return atlasTex; }
+  // Grows each time any font's atlas grows (and older uvs into it go stale).
+  static std::uint64_t AtlasGrowths();
 
   // Decodes one UTF-8 code point at `pos`, advancing it; invalid bytes give U+FFFD.
   static std::uint32_t DecodeUtf8(std::string_view text, std::size_t& pos);
@@ -65,6 +71,9 @@ class Font {
   explicit Font(std::unique_ptr<Impl> impl);
   struct Glyph;
   const Glyph& GetGlyph(std::uint32_t codepoint) const;
+  // Rasterises `g` into the atlas unless it is there already (or cannot fit).
+  void Place(const Glyph& g) const;
+  bool GrowAtlas() const;
 
   std::unique_ptr<Impl> impl;
   std::shared_ptr<Texture> atlasTex;

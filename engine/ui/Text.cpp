@@ -91,9 +91,13 @@ const Texture* Text::mainTexture() const { return lastFont ? &lastFont->atlas() 
 
 void Text::PopulateMesh(UIMesh& mesh) {
   if (!Refresh() || value.empty()) return;
-  if (!keptMeshValid) {
-    keptMesh.Clear();
-    BuildMesh(keptMesh);
+  if (!keptMeshValid || keptMeshGrowths != Font::AtlasGrowths()) {
+    // A glyph laid out late may grow the atlas under the earlier ones: then once more.
+    do {
+      keptMeshGrowths = Font::AtlasGrowths();
+      keptMesh.Clear();
+      BuildMesh(keptMesh);
+    } while (keptMeshGrowths != Font::AtlasGrowths());
     keptMeshValid = true;
   }
   const auto base = static_cast<std::uint32_t>(mesh.vertices.size());

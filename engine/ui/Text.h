@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/Reflect.h"
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -86,6 +87,7 @@ class Text : public Graphic {
   mutable TextLayoutResult keptLayout;
   mutable UIMesh keptMesh;
   mutable bool keptMeshValid = false;
+  mutable std::uint64_t keptMeshGrowths = 0;  // Font::AtlasGrowths() its uvs were made at
 };
 
 }  // namespace engine

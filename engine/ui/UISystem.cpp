@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/render/Font.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -95,38 +96,44 @@ const std::vector<UISystem::CanvasDraw>& UISystem::DrawLists() {
 void UISystem::BuildDrawLists() {
   UpdateLayout();
   drawsFrame = Time::frameCount();
-  draws.clear();
-  const float screenH = ScreenSize().y;
-  std::vector<GraphicEntry> entries;
-  UIMesh mesh;
-  std::vector<Vertex2D> verts;
-  for (Canvas* root : DrawRoots()) {
-    CanvasDraw draw;
-    draw.canvas = root;
-    draw.sortingOrder = root->sortingOrder;
-    entries.clear();
-    CollectGraphics(root, entries);
-    for (const GraphicEntry& e : entries) {
-      if (e.alpha <= 0.0f) continue;
-      mesh.Clear();
-      e.graphic->PopulateMesh(mesh);
-      if (mesh.empty()) continue;
-      const Matrix4x4& m = e.graphic->transform()->localToWorldMatrix();
-      const Color tint = e.graphic->tintColor();
-      verts.clear();
-      verts.reserve(mesh.vertices.size());
-      for (const UIVertex& v : mesh.vertices) {
-        Vector3 p = m.MultiplyPoint(Vector3(v.position.x, v.position.y, 0));
-        Color c = v.color * tint;
-        c.a *= e.alpha;
-        verts.push_back({Vector2(p.x, screenH - p.y), v.uv, c});
+  // A text that grows a font's atlas leaves the lists made before it pointing at old uvs:
+  // then they are made once more.
+  std::uint64_t growths;
+  do {
+    growths = Font::AtlasGrowths();
+    draws.clear();
+    const float screenH = ScreenSize().y;
+    std::vector<GraphicEntry> entries;
+    UIMesh mesh;
+    std::vector<Vertex2D> verts;
+    for (Canvas* root : DrawRoots()) {
+      CanvasDraw draw;
+      draw.canvas = root;
+      draw.sortingOrder = root->sortingOrder;
+      entries.clear();
+      CollectGraphics(root, entries);
+      for (const GraphicEntry& e : entries) {
+        if (e.alpha <= 0.0f) continue;
+        mesh.Clear();
+        e.graphic->PopulateMesh(mesh);
+        if (mesh.empty()) continue;
+        const Matrix4x4& m = e.graphic->transform()->localToWorldMatrix();
+        const Color tint = e.graphic->tintColor();
+        verts.clear();
+        verts.reserve(mesh.vertices.size());
+        for (const UIVertex& v : mesh.vertices) {
+          Vector3 p = m.MultiplyPoint(Vector3(v.position.x, v.position.y, 0));
+          Color c = v.color * tint;
+          c.a *= e.alpha;
+          verts.push_back({Vector2(p.x, screenH - p.y), v.uv, c});
+        }
+        if (e.clipped) draw.list.PushClipRect(Rect(e.clip.x, screenH - e.clip.yMax(), e.clip.width, e.clip.height));
+        draw.list.AddTriangles(verts, mesh.indices, e.graphic->mainTexture());
+        if (e.clipped) draw.list.PopClipRect();
       }
-      if (e.clipped) draw.list.PushClipRect(Rect(e.clip.x, screenH - e.clip.yMax(), e.clip.width, e.clip.height));
-      draw.list.AddTriangles(verts, mesh.indices, e.graphic->mainTexture());
-      if (e.clipped) draw.list.PopClipRect();
+      draws.push_back(std::move(draw));
     }
-    draws.push_back(std::move(draw));
-  }
+  } while (growths != Font::AtlasGrowths());
 }
 
 void UISystem::BeginFrame() {

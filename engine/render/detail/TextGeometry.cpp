@@ -34,9 +34,7 @@ void LayoutLines(const TextMesh& t, const Font& font, std::vector<Font::GlyphQua
   }
 }
 
-}  // namespace
-
-void BuildTextGeometry(const std::vector<TextMesh*>& texts, const Camera& camera, TextGeometry& out) {
+void BuildTextGeometryOnce(const std::vector<TextMesh*>& texts, const Camera& camera, TextGeometry& out) {
   out.vertices.clear();
   out.indices.clear();
   out.batches.clear();
@@ -73,6 +71,17 @@ void BuildTextGeometry(const std::vector<TextMesh*>& texts, const Camera& camera
       out.batches.back().count += 6;
     }
   }
+}
+
+}  // namespace
+
+void BuildTextGeometry(const std::vector<TextMesh*>& texts, const Camera& camera, TextGeometry& out) {
+  // A text that grows the atlas leaves the quads made before it pointing at old uvs.
+  std::uint64_t growths;
+  do {
+    growths = Font::AtlasGrowths();
+    BuildTextGeometryOnce(texts, camera, out);
+  } while (growths != Font::AtlasGrowths());
 }
 
 }  // namespace engine::render_detail

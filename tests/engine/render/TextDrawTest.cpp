@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/render/Draw2D.h"
 #include "engine/render/Font.h"
@@ -12,6 +14,16 @@ std::shared_ptr<Font> TestFont() {
   auto f = Font::Default(32.0f);
   if (!f) ADD_FAILURE() << "DejaVu Sans missing at " << Font::DefaultPath();
   return f;
+}
+
+// Strongest coverage inside a glyph's cell of the atlas.
+int MaxAlpha(const Font& font, const Rect& uv) {
+  const Texture& atlas = font.atlas();
+  int best = 0;
+  for (int y = static_cast<int>(uv.y * atlas.height()); y < (uv.y + uv.height) * atlas.height(); ++y)
+    for (int x = static_cast<int>(uv.x * atlas.width()); x < (uv.x + uv.width) * atlas.width(); ++x)
+      best = std::max(best, static_cast<int>(atlas.GetPixel(x, y).a * 255));
+  return best;
 }
 }  // namespace
 
@@ -53,13 +65,41 @@ TEST(Font, LayoutStaysInsideTheMeasuredBoxAndFillsTheAtlas) {
     EXPECT_LE(q.uv.xMax(), 1.0f);
   }
   // The glyph's atlas cell has coverage in it.
-  const auto& q = quads[0];
-  const Texture& atlas = font->atlas();
-  int maxAlpha = 0;
-  for (int y = static_cast<int>(q.uv.y * atlas.height()); y < (q.uv.y + q.uv.height) * atlas.height(); ++y)
-    for (int x = static_cast<int>(q.uv.x * atlas.width()); x < (q.uv.x + q.uv.width) * atlas.width(); ++x)
-      maxAlpha = std::max(maxAlpha, static_cast<int>(atlas.GetPixel(x, y).a * 255));
-  EXPECT_GT(maxAlpha, 200);
+  EXPECT_GT(MaxAlpha(*font, quads[0].uv), 200);
+}
+
+TEST(Font, AtlasMadeWhenTextIsLaidOutAndGrownKeepingItsGlyphs) {
+  auto font = Font::Load(Font::DefaultPath(), 60.0f);
+  ASSERT_TRUE(font);
+  EXPECT_GT(font->MeasureWidth("Measured only"), 0.0f);
+  EXPECT_EQ(font->atlas().width(), 0) << "measuring costs no pixels";
+
+  std::vector<Font::GlyphQuad> first;
+  font->LayoutText("W", {0, 0}, first);
+  ASSERT_EQ(first.size(), 1u);
+  const int side = font->atlas().width();
+  EXPECT_GT(side, 0);
+  EXPECT_LT(side, 1024);
+  EXPECT_GT(MaxAlpha(*font, first[0].uv), 200);
+
+  // Far more glyphs than the first side holds: the atlas doubles, once or more.
+  const std::uint64_t growths = Font::AtlasGrowths();
+  std::string many;
+  for (char c = '!'; c <= '~'; ++c) many += c;
+  many += "АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдежзийклмнопрстуфхцчшщъыьэюя";
+  std::vector<Font::GlyphQuad> quads;
+  font->LayoutText(many, {0, 0}, quads);
+  EXPECT_GT(font->atlas().width(), side);
+  EXPECT_GT(Font::AtlasGrowths(), growths);
+  // Every quad of the call points at its glyph in the grown atlas, the first one included.
+  for (const Font::GlyphQuad& q : quads) EXPECT_GT(MaxAlpha(*font, q.uv), 100);
+  std::vector<Font::GlyphQuad> again;
+  font->LayoutText("W", {0, 0}, again);
+  ASSERT_EQ(again.size(), 1u);
+  const float shrink = static_cast<float>(side) / static_cast<float>(font->atlas().width());
+  EXPECT_FLOAT_EQ(again[0].uv.x, first[0].uv.x * shrink);
+  EXPECT_FLOAT_EQ(again[0].uv.width, first[0].uv.width * shrink);
+  EXPECT_GT(MaxAlpha(*font, again[0].uv), 200) << "kept across the growth";
 }
 
 TEST(Font, Utf8DecodingSurvivesBadBytes) {
