@@ -149,7 +149,15 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
     Log::Error(Str("Audio: cannot open sound file '", path, "'"));
     return nullptr;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // In one read: the music is megabytes, and a byte-wise copy costs a start-up.
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  std::vector<uint8_t> bytes(size > 0 ? static_cast<size_t>(size) : 0);
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+    Log::Error(Str("Audio: cannot read sound file '", path, "'"));
+    return nullptr;
+  }
   std::string name = path;
   if (auto slash = name.find_last_of('/'); slash != std::string::npos) name = name.substr(slash + 1);
   if (auto dot = name.find_last_of('.'); dot != std::string::npos && dot > 0) name = name.substr(0, dot);
