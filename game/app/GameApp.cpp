@@ -54,7 +54,7 @@ std::unique_ptr<engine::Engine> StartGame(const GameOptions& options, int& exitC
 
   EngineConfig config;
   config.headless = options.headless;
-  config.fixedFrameTime = options.headless ? options.fixedDt : 0.0;
+  config.fixedFrameTime = options.headless || options.fixedClockInWindow ? options.fixedDt : 0.0;
   config.maximumDeltaTime = options.maxDt;
   auto engine = std::make_unique<Engine>(config);
   Application::SetVersion(GameVersion());

@@ -32,6 +32,9 @@ struct GameOptions {
   // Not on the command line: a headless run that still sends its sound to the device, for
   // tests that render the game's mix to a file.
   bool soundDevice = false;
+  // Not on the command line: a windowed run on the headless clock (fixedDt a frame), so that
+  // pictures of a scripted run show what the headless run of it does.
+  bool fixedClockInWindow = false;
 };
 
 struct ParseResult {

@@ -16,12 +16,22 @@ void AudioSettingSlider::OnEnable() {
   }
   if (listening == 0)
     listening = s->onValueChanged.AddListener(this, [this](float value) { OrvAudioSettings::SetVolumn(mixerType, value); });
+  ShowVolume();
+  // The group's switch flipped on the same screen: 0 while off, the stored volume once on.
+  OrvAudioSettings::OnChangeAudioState.RemoveAll(this);
+  OrvAudioSettings::OnChangeAudioState.Add(this, [this](AudioMixerGroupType type) {
+    if (type == mixerType) ShowVolume();
+  });
+}
+
+void AudioSettingSlider::ShowVolume() {
   // Shown without raising the change: a switched-off group shows 0, and writing that 0 back
   // would lose the volume the player had set.
-  s->SetValueWithoutNotify(OrvAudioSettings::GetVolumn(mixerType));
+  if (engine::Slider* s = slider.get()) s->SetValueWithoutNotify(OrvAudioSettings::GetVolumn(mixerType));
 }
 
 void AudioSettingSlider::OnDisable() {
+  OrvAudioSettings::OnChangeAudioState.RemoveAll(this);
   if (engine::Slider* s = slider.get(); s && listening != 0) s->onValueChanged.RemoveListener(listening);
   listening = 0;
 }

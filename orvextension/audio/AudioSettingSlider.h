@@ -20,11 +20,13 @@ class AudioSettingSlider : public engine::Component {
     v("slider", slider);
   }
 
-  // Shows the group's volume (0 while the group is off) and stores every change.
+  // Shows the group's volume (0 while the group is off, also when it is switched off while
+  // shown) and stores every change.
   void OnEnable() override;
   void OnDisable() override;
 
  private:
+  void ShowVolume();
   engine::SubscriptionId listening = 0;
 };
 

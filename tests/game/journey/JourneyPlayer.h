@@ -81,6 +81,8 @@ class JourneyPlayer {
     // Thirty frames a second, as a slow phone runs: half the frames of the default, so the
     // minutes of a journey (ads play for real seconds) stay cheap under the sanitizers.
     options.fixedDt = 1.0 / 30.0;
+    // The pictures show the very ride the headless journey takes.
+    options.fixedClockInWindow = true;
     int exitCode = 0;
     eng = StartGame(options, exitCode, &renderer);
     // A window run keeps the connectivity check (headless ones switch it off), and this

@@ -120,6 +120,7 @@ class Phase {
     while (!done()) {
       if (JourneyPlayer::Now() > until) {
         ADD_FAILURE() << "rode " << seconds << " s without " << what << RiderState();
+        player.Shot("ride_failed");
         return false;
       }
       if (!player.RideAlongCourse(JumpButton())) player.Frame();

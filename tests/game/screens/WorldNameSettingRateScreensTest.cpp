@@ -207,14 +207,18 @@ TEST_F(SettingsScreenTest, SoundAndVibrationSwitchesStoreTheirStateForTheNextSta
   EXPECT_EQ(engine::PlayerPrefs::GetInt("is_audio_on_BgMusic", 1), 0);
   EXPECT_EQ(engine::PlayerPrefs::GetInt("is_audio_on_SFX", 1), 0);
   EXPECT_EQ(engine::PlayerPrefs::GetInt("can_vibrate", 1), 0);
+  // A switched-off group's slider drops to 0 on the open screen, and its volume is kept.
+  EXPECT_FLOAT_EQ(Child<engine::Slider>(screen, "Dim/Card/MusicSlider")->value(), 0.0f);
+  EXPECT_FLOAT_EQ(Child<engine::Slider>(screen, "Dim/Card/SoundSlider")->value(), 0.0f);
+  EXPECT_FLOAT_EQ(engine::PlayerPrefs::GetFloat("audio_volumn_SFX", 1), 1.0f);
+  Child<engine::Button>(screen, "Dim/Card/SoundToggle")->Press();
 
   auto* music = Child<engine::Slider>(screen, "Dim/Card/MusicSlider");
   auto* sound = Child<engine::Slider>(screen, "Dim/Card/SoundSlider");
   ASSERT_TRUE(music && sound);
-  EXPECT_FLOAT_EQ(sound->value(), 1.0f) << "a group's volume shows as the screen opens";
+  EXPECT_FLOAT_EQ(sound->value(), 1.0f) << "switched on again, the slider shows the kept volume";
   sound->SetValue(0.4f);
   EXPECT_FLOAT_EQ(engine::PlayerPrefs::GetFloat("audio_volumn_SFX", -1), 0.4f);
-  Child<engine::Button>(screen, "Dim/Card/SoundToggle")->Press();
   EXPECT_TRUE(OrvAudioSettings::IsOn(AudioMixerGroupType::SFX));
   EXPECT_FLOAT_EQ(OrvAudioSettings::GetVolumn(AudioMixerGroupType::SFX), 0.4f);
 
