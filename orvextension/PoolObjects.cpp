@@ -9,18 +9,9 @@ using engine::Log;
 using engine::Str;
 
 std::string PoolObjects::PoolNameOf(const engine::Prefab& prefab) {
-  const engine::Json& root = prefab.RootForm();
   // A copy takes the poolName authored on its recyclable component, else the root's name.
-  if (auto components = root.find("components"); components != root.end() && components->is_array())
-    for (const auto& component : *components) {
-      auto fields = component.find("fields");
-      if (fields == component.end() || !fields->is_object()) continue;
-      auto name = fields->find("poolName");
-      if (name != fields->end() && name->is_string() && !name->get<std::string>().empty())
-        return name->get<std::string>();
-    }
-  if (auto name = root.find("name"); name != root.end() && name->is_string()) return name->get<std::string>();
-  return "GameObject";
+  std::string authored = prefab.RootComponentString("poolName");
+  return authored.empty() ? prefab.RootName() : authored;
 }
 
 RecylableObject* PoolObjects::GetNewObject(const std::shared_ptr<engine::Prefab>& prefab) {

@@ -1,4 +1,4 @@
-#include "engine/core/Json.h"
+#include "engine/core/detail/Json.h"
 
 #include <fstream>
 #include <sstream>

@@ -9,12 +9,11 @@
 // resource path and load it again.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
-#include "engine/core/Json.h"
-#include "engine/core/Log.h"
-#include "engine/core/Serialization.h"
+#include "engine/core/Reflect.h"
 
 namespace engine {
 
@@ -23,20 +22,20 @@ class JsonUtility {
   template <class T>
   static std::string ToJson(const T& record, bool pretty = false) {
     T copy = record;  // Reflect is not const: it serves reading too
-    JsonFieldWriter writer;
-    return writer.Write(copy).dump(pretty ? 2 : -1);
+    return WriteRecord([&copy](FieldVisitor& visitor) { copy.Reflect(visitor); }, pretty);
   }
 
   // Fills `record` from `text`. False (logged) when the text is malformed or a field has a
   // wrong value; fields absent or wrong keep what they held.
   template <class T>
   static bool FromJson(std::string_view text, T& record, std::string_view what = "JSON record") {
-    auto document = ParseJson(text, what);
-    if (!document) return false;
-    JsonFieldReader reader(*document, std::string(what), "", std::string(what));
-    reader.Read(record);
-    return reader.errors() == 0;
+    return ReadRecord(text, [&record](FieldVisitor& visitor) { record.Reflect(visitor); }, what);
   }
+
+  // The untyped forms: `reflect` visits the record's fields with the visitor it is given.
+  using Reflector = std::function<void(FieldVisitor&)>;
+  static std::string WriteRecord(const Reflector& reflect, bool pretty);
+  static bool ReadRecord(std::string_view text, const Reflector& reflect, std::string_view what);
 };
 
 }  // namespace engine

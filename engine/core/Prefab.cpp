@@ -2,12 +2,14 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/Serialization.h"
 #include "engine/core/Transform.h"
+#include "engine/core/detail/Json.h"
+#include "engine/core/detail/Serialization.h"
 
 namespace engine {
 
-std::shared_ptr<Prefab> Prefab::FromJson(Json document, std::string file) {
+std::shared_ptr<Prefab> Prefab::FromDocument(detail::JsonDocument form, std::string file) {
+  Json& document = form.json;
   if (!document.is_object() || !document.contains("root") || !document["root"].is_object()) {
     Log::Error(Str(file, ": an object template must be {\"root\": {object}}"));
     return nullptr;
@@ -22,9 +24,35 @@ std::shared_ptr<Prefab> Prefab::FromJson(Json document, std::string file) {
     return nullptr;
   }
   auto prefab = std::make_shared<Prefab>();
-  prefab->document = std::move(document);
+  prefab->document = std::make_shared<const detail::JsonDocument>(std::move(form));
   prefab->sourceFile = std::move(file);
   return prefab;
+}
+
+std::shared_ptr<Prefab> Prefab::FromText(std::string_view text, std::string file) {
+  auto document = ParseJson(text, file);
+  if (!document) return nullptr;
+  return FromDocument({std::move(*document)}, std::move(file));
+}
+
+std::string Prefab::RootName() const {
+  const Json& root = document->json["root"];
+  if (auto name = root.find("name"); name != root.end() && name->is_string()) return name->get<std::string>();
+  return "GameObject";
+}
+
+std::string Prefab::RootComponentString(std::string_view field) const {
+  const Json& root = document->json["root"];
+  auto components = root.find("components");
+  if (components == root.end() || !components->is_array()) return "";
+  for (const Json& component : *components) {
+    auto fields = component.find("fields");
+    if (fields == component.end() || !fields->is_object()) continue;
+    auto value = fields->find(std::string(field));
+    if (value != fields->end() && value->is_string() && !value->get<std::string>().empty())
+      return value->get<std::string>();
+  }
+  return "";
 }
 
 namespace {
@@ -62,7 +90,7 @@ GameObject* InstantiateForm(const Json& form, const std::string& file, Transform
 }  // namespace
 
 GameObject* Instantiate(const Prefab& prefab, Transform* parent) {
-  return InstantiateForm(prefab.RootForm(), prefab.file(), parent, {}, false);
+  return InstantiateForm(prefab.Document().json["root"], prefab.file(), parent, {}, false);
 }
 
 GameObject* Instantiate(const Prefab& prefab, const Vector3& position, const Quaternion& rotation, Transform* parent) {
@@ -70,7 +98,7 @@ GameObject* Instantiate(const Prefab& prefab, const Vector3& position, const Qua
   placement.world = true;
   placement.position = position;
   placement.rotation = rotation;
-  return InstantiateForm(prefab.RootForm(), prefab.file(), parent, placement, false);
+  return InstantiateForm(prefab.Document().json["root"], prefab.file(), parent, placement, false);
 }
 
 GameObject* Instantiate(const std::shared_ptr<Prefab>& prefab, Transform* parent) {

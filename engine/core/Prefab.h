@@ -1,5 +1,5 @@
 // Prefab: an object template loaded from assets/resources/<path>.json as {"root": {object}}
-// (the object form is described in Serialization.h), and Instantiate, which copies a
+// (the object form is described in detail/Serialization.h), and Instantiate, which copies a
 // template or a live object.
 //
 //   auto icon = engine::Resources::Load<engine::Prefab>("Prefabs/JumpIcon");
@@ -14,11 +14,11 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "engine/core/Asset.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeName.h"
 #include "engine/math/Quaternion.h"
@@ -26,18 +26,29 @@
 
 namespace engine {
 
+namespace detail {
+struct JsonDocument;  // detail/Json.h
+}
+
 class Prefab final : public Asset {
  public:
   // Checks a template document (structure, component types, field types); null after
   // logging every problem. `file` names it in messages.
-  static std::shared_ptr<Prefab> FromJson(Json document, std::string file);
+  static std::shared_ptr<Prefab> FromDocument(detail::JsonDocument document, std::string file);
+  // Parses `text` first (malformed text is logged and answers null).
+  static std::shared_ptr<Prefab> FromText(std::string_view text, std::string file);
 
-  // The root's object form.
-  const Json& RootForm() const { return document["root"]; }
+  // The whole document ({"root": {object}}), for the engine's loaders.
+  const detail::JsonDocument& Document() const { return *document; }
   const std::string& file() const { return sourceFile; }
 
+  // The root's name, "GameObject" when it has none.
+  std::string RootName() const;
+  // The first non-empty string that a component of the root gives `field`, else "".
+  std::string RootComponentString(std::string_view field) const;
+
  private:
-  Json document;
+  std::shared_ptr<const detail::JsonDocument> document;
   std::string sourceFile;
 };
 

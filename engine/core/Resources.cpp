@@ -14,7 +14,8 @@
 #include "engine/core/DataAsset.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefab.h"
-#include "engine/core/Serialization.h"
+#include "engine/core/detail/Json.h"
+#include "engine/core/detail/Serialization.h"
 
 namespace fs = std::filesystem;
 
@@ -156,6 +157,43 @@ std::shared_ptr<Asset> LoadWithLoader(const Loader& loader, const std::string& p
   return nullptr;
 }
 
+// Builds an asset from a parsed JSON file: {"type", "fields"} is a data asset, {"root"} an
+// object template. Null (logged) on errors.
+std::shared_ptr<Asset> AssetFromJson(const Json& document, const std::string& path, const std::string& file) {
+  if (document.is_object() && document.contains("root")) {
+    auto prefab = Prefab::FromDocument({document}, file);
+    if (prefab) prefab->SetName(fs::path(path).filename().string());
+    return prefab;
+  }
+  if (!document.is_object() || !document.contains("type") || !document["type"].is_string()) {
+    Log::Error(Str(file, ": not an asset; a data asset is {\"type\": \"ClassName\", \"fields\": {...}} and an ",
+                   "object template {\"root\": {...}}"));
+    return nullptr;
+  }
+  const std::string type = document["type"].get<std::string>();
+  auto data = DataAssetRegistry::Create(type);
+  if (!data) {
+    Log::Error(Str(file, ": /type: unknown data asset type '", type, "'; register it with ENGINE_REGISTER_DATA_ASSET(",
+                   type, ") and link its library"));
+    return nullptr;
+  }
+  for (auto it = document.begin(); it != document.end(); ++it)
+    if (it.key() != "type" && it.key() != "fields")
+      Log::Warning(Str(file, ": /", PointerStep(it.key()), ": a data asset has no key '", it.key(), "'; it is ignored"));
+  // Name and path before the fields: records that reference each other report the right file.
+  data->SetName(fs::path(path).filename().string());
+  data->SetResourcePath(path);
+  if (auto fields = document.find("fields"); fields != document.end()) {
+    JsonFieldReader reader(*fields, file, "/fields", Str("data asset ", type));
+    reader.Read(*data);
+    if (reader.errors() > 0) {
+      Log::Error(Str(file, ": the data asset has ", reader.errors(), " error(s) (above) and is not loaded"));
+      return nullptr;
+    }
+  }
+  return data;
+}
+
 // Completes a JSON asset on the main thread, from a document parsed anywhere.
 std::shared_ptr<Asset> FinishJson(const std::optional<Json>& document, const std::string& error,
                                   const std::string& path, const AssetKind& kind, bool quiet) {
@@ -169,7 +207,7 @@ std::shared_ptr<Asset> FinishJson(const std::optional<Json>& document, const std
     return nullptr;
   }
   S().loading.insert(path);
-  auto asset = Resources::FromJson(*document, path, JsonFile(path));
+  auto asset = AssetFromJson(*document, path, JsonFile(path));
   S().loading.erase(path);
   if (!asset) return nullptr;
   Remember(asset, path);
@@ -255,39 +293,9 @@ std::vector<std::string> Resources::List(const std::string& folder) {
   return {paths.begin(), paths.end()};
 }
 
-std::shared_ptr<Asset> Resources::FromJson(const Json& document, const std::string& path, const std::string& file) {
-  if (document.is_object() && document.contains("root")) {
-    auto prefab = Prefab::FromJson(document, file);
-    if (prefab) prefab->SetName(fs::path(path).filename().string());
-    return prefab;
-  }
-  if (!document.is_object() || !document.contains("type") || !document["type"].is_string()) {
-    Log::Error(Str(file, ": not an asset; a data asset is {\"type\": \"ClassName\", \"fields\": {...}} and an ",
-                   "object template {\"root\": {...}}"));
-    return nullptr;
-  }
-  const std::string type = document["type"].get<std::string>();
-  auto data = DataAssetRegistry::Create(type);
-  if (!data) {
-    Log::Error(Str(file, ": /type: unknown data asset type '", type, "'; register it with ENGINE_REGISTER_DATA_ASSET(",
-                   type, ") and link its library"));
-    return nullptr;
-  }
-  for (auto it = document.begin(); it != document.end(); ++it)
-    if (it.key() != "type" && it.key() != "fields")
-      Log::Warning(Str(file, ": /", PointerStep(it.key()), ": a data asset has no key '", it.key(), "'; it is ignored"));
-  // Name and path before the fields: records that reference each other report the right file.
-  data->SetName(fs::path(path).filename().string());
-  data->SetResourcePath(path);
-  if (auto fields = document.find("fields"); fields != document.end()) {
-    JsonFieldReader reader(*fields, file, "/fields", Str("data asset ", type));
-    reader.Read(*data);
-    if (reader.errors() > 0) {
-      Log::Error(Str(file, ": the data asset has ", reader.errors(), " error(s) (above) and is not loaded"));
-      return nullptr;
-    }
-  }
-  return data;
+std::shared_ptr<Asset> Resources::FromText(std::string_view text, const std::string& path, const std::string& file) {
+  auto document = ParseJson(text, file);
+  return document ? AssetFromJson(*document, path, file) : nullptr;
 }
 
 std::shared_ptr<Asset> Resources::LoadAs(const std::string& rawPath, const AssetKind& kind, bool quiet) {

@@ -16,12 +16,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <vector>
 
 #include "engine/core/Asset.h"
 #include "engine/core/AsyncOperation.h"
-#include "engine/core/Json.h"
 #include "engine/core/Reflect.h"
 
 namespace engine {
@@ -100,9 +100,9 @@ class Resources {
   static void RegisterLoaderFor(std::type_index type, std::vector<std::string> extensions, UntypedLoader load);
   // Resource paths (no extension) of the files in `folder` and below, sorted.
   static std::vector<std::string> List(const std::string& folder);
-  // Builds an asset from a parsed JSON file: {"type", "fields"} is a data asset, {"root"} an
-  // object template. Null (logged) on errors.
-  static std::shared_ptr<Asset> FromJson(const Json& document, const std::string& path, const std::string& file);
+  // Builds an asset from the text of a JSON file: {"type", "fields"} is a data asset, {"root"}
+  // an object template. Not cached. Null (logged) on malformed text and other errors.
+  static std::shared_ptr<Asset> FromText(std::string_view text, const std::string& path, const std::string& file);
 };
 
 }  // namespace engine

@@ -11,7 +11,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
-#include "engine/core/Serialization.h"
+#include "engine/core/detail/Json.h"
+#include "engine/core/detail/Serialization.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
-#include "engine/core/Serialization.h"
+#include "engine/core/detail/Serialization.h"
 
 #include <cmath>
 

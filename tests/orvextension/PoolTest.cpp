@@ -159,11 +159,11 @@ TEST_F(PoolTest, AWaitingObjectDestroyedMeanwhileIsReplacedByANewCopy) {
 }
 
 TEST_F(PoolTest, PrefabTemplatesUseTheirRootNameOrAuthoredPoolName) {
-  auto coin = Prefab::FromJson(Json::parse(R"({"root": {"name": "Coin", "components": [
-      {"type": "RecylableObject", "fields": {"isAutoRecyle": false}}]}})"),
+  auto coin = Prefab::FromText(R"({"root": {"name": "Coin", "components": [
+      {"type": "RecylableObject", "fields": {"isAutoRecyle": false}}]}})",
                                "coin.json");
-  auto named = Prefab::FromJson(Json::parse(R"({"root": {"name": "Gem", "components": [
-      {"type": "RecylableObject", "fields": {"poolName": "Coin"}}]}})"),
+  auto named = Prefab::FromText(R"({"root": {"name": "Gem", "components": [
+      {"type": "RecylableObject", "fields": {"poolName": "Coin"}}]}})",
                                 "gem.json");
   ASSERT_TRUE(coin && named);
   EXPECT_EQ(PoolObjects::PoolNameOf(*coin), "Coin");
@@ -180,12 +180,12 @@ TEST_F(PoolTest, BadTemplatesAreLoggedAndAnswerNull) {
   LogCapture capture;
   EXPECT_EQ(pool()->Spawn<Spark>(static_cast<Spark*>(nullptr)), nullptr);
   EXPECT_EQ(pool()->Spawn<Spark>(std::shared_ptr<Prefab>()), nullptr);
-  auto plain = Prefab::FromJson(Json::parse(R"({"root": {"name": "Plain"}})"), "plain.json");
+  auto plain = Prefab::FromText(R"({"root": {"name": "Plain"}})", "plain.json");
   ASSERT_TRUE(plain);
   EXPECT_EQ(pool()->GetNewObject(plain), nullptr);
   EXPECT_TRUE(capture.Contains("no RecylableObject", LogLevel::Error));
   // Asking for the wrong type answers null with a line, and the object is not lost.
-  auto coin = Prefab::FromJson(Json::parse(R"({"root": {"name": "Coin", "components": [{"type": "RecylableObject"}]}})"),
+  auto coin = Prefab::FromText(R"({"root": {"name": "Coin", "components": [{"type": "RecylableObject"}]}})",
                                "coin.json");
   EXPECT_EQ(pool()->Spawn<Spark>(coin), nullptr);
   EXPECT_TRUE(capture.Contains("is not a Spark", LogLevel::Error));

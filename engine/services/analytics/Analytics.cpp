@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "engine/core/Json.h"
+#include "engine/core/detail/Json.h"
 #include "engine/core/Log.h"
 #include "engine/services/analytics/JsonLinesSink.h"
 

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <deque>
 
-#include "engine/core/Json.h"
+#include "engine/core/detail/Json.h"
 #include "engine/core/Log.h"
 #include "engine/services/analytics/JsonLinesSink.h"
 

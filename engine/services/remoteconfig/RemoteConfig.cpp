@@ -9,7 +9,7 @@
 #include <system_error>
 
 #include "engine/core/AsyncJobs.h"
-#include "engine/core/Json.h"
+#include "engine/core/detail/Json.h"
 #include "engine/core/NumberText.h"
 #include "engine/core/Log.h"
 #include "engine/services/web/RedactedUrl.h"

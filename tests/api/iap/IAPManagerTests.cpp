@@ -10,7 +10,6 @@
 #include "api/iap/IAPManagerB.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Json.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Log.h"
@@ -143,10 +142,10 @@ TEST_F(IAPTest, RequestsThatCannotStartLogAnErrorAndAnswerNobody) {
 }
 
 TEST_F(IAPTest, TheSceneFormOfTheManagerLoadsItsProducts) {
-  const auto doc = engine::Json::parse(R"({"root": {"name": "IAPManager", "components": [{"type": "IAPManagerB",
+  const char* text = R"({"root": {"name": "IAPManager", "components": [{"type": "IAPManagerB",
     "fields": {"IAPInfos": [{"name": "removeads", "packageId": "org.bikeparkour.game.removeads",
-                             "defaultPrice": 1.99, "defaultCurrency": "$", "productType": 1}]}}]}})");
-  auto prefab = std::dynamic_pointer_cast<engine::Prefab>(engine::Resources::FromJson(doc, "IAPManager", "inline"));
+                             "defaultPrice": 1.99, "defaultCurrency": "$", "productType": 1}]}}]}})";
+  auto prefab = std::dynamic_pointer_cast<engine::Prefab>(engine::Resources::FromText(text, "IAPManager", "inline"));
   ASSERT_NE(prefab, nullptr);
   engine::GameObject* go = engine::Instantiate(*prefab);
   auto* iap = go->GetComponent<IAPManagerB>();

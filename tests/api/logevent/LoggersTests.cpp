@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "api/ads/AdManager.h"
 #include "api/logevent/AdjustLogger.h"
 #include "api/logevent/FirebaseLogger.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/services/analytics/Analytics.h"
@@ -81,10 +82,10 @@ class LoggersTest : public ::testing::Test {
     for (const Sent& s : sent) out.push_back(s.name);
     return out;
   }
-  static std::vector<engine::Json> Lines(const std::filesystem::path& file) {
-    std::vector<engine::Json> out;
+  static std::vector<nlohmann::json> Lines(const std::filesystem::path& file) {
+    std::vector<nlohmann::json> out;
     std::ifstream in(file);
-    for (std::string line; std::getline(in, line);) out.push_back(engine::Json::parse(line));
+    for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line));
     return out;
   }
 

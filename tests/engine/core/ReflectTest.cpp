@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "engine/core/JsonUtility.h"
-#include "engine/core/Serialization.h"
 #include "tests/engine/core/ReflectTestTypes.h"
 
 namespace reflect_test {

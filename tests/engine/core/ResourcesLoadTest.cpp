@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Json.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Resources.h"
 #include "tests/engine/core/ReflectTestTypes.h"

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "engine/core/Core.h"
-#include "engine/core/Json.h"
+#include "engine/core/detail/Json.h"
 #include "engine/core/Reflect.h"
-#include "engine/core/Serialization.h"
+#include "engine/core/detail/Serialization.h"
 #include "engine/ik/AimIK.h"
 #include "engine/ik/IKSolver.h"
 #include "engine/ik/TwoBoneIK.h"

@@ -413,7 +413,7 @@ TEST_F(NavTest, CourseFromTemplateFieldsReachTheBake) {
         "fields": {"startPoint": [0, 0, -2.5], "endPoint": [0, 0, 2.5], "bidirectional": false, "area": 2, "width": 2}}]},
       {"name": "Bot", "position": [0, 0, -3], "components": [{"type": "NavMeshAgent",
         "fields": {"speed": 5, "autoTraverseOffMeshLink": false, "stoppingDistance": 0.5}}]}]}})";
-  auto prefab = Prefab::FromJson(*ParseJson(text, "course.json"), "course.json");
+  auto prefab = Prefab::FromText(text, "course.json");
   ASSERT_TRUE(prefab);
   Engine e;
   GameObject* world = Instantiate(prefab);

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "engine/core/Core.h"
-#include "engine/core/Json.h"
 #include "engine/core/Prefab.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Layers.h"
@@ -472,12 +471,10 @@ TEST_F(PhysicsTest, IgnoredLayerPairsDoNotTouch) {
 }
 
 TEST_F(PhysicsTest, CollidersAndBodiesLoadFromTemplatesAndCopy) {
-  auto json = ParseJson(R"({"root": {"name": "Rider", "tag": "Player", "position": [0, 0, -5], "components": [
+  auto prefab = Prefab::FromText(R"({"root": {"name": "Rider", "tag": "Player", "position": [0, 0, -5], "components": [
       {"type": "CapsuleCollider", "fields": {"radius": 0.3, "height": 1.4, "direction": 2, "center": [0, 0.5, 0]}},
       {"type": "Rigidbody", "fields": {"useGravity": false, "constraints": 112, "mass": 70}}]}})",
-                        "rider.json");
-  ASSERT_TRUE(json);
-  auto prefab = Prefab::FromJson(*json, "rider.json");
+                                 "rider.json");
   ASSERT_TRUE(prefab);
   GameObject* rider = Instantiate(prefab);
   ASSERT_TRUE(rider);

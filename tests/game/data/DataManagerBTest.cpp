@@ -5,6 +5,8 @@
 #include <fstream>
 #include <set>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Core.h"
 #include "engine/render/Material.h"
 #include "game/data/DataManagerB.h"
@@ -252,10 +254,10 @@ TEST_F(DataManagerFixture, AnalyticsNamesAreCleanedAndWrittenAsJsonLines) {
   std::string first, second;
   ASSERT_TRUE(std::getline(in, first));
   ASSERT_TRUE(std::getline(in, second));
-  auto line = engine::Json::parse(first);
+  auto line = nlohmann::json::parse(first);
   EXPECT_EQ(line["event"], "reach_stage");
   EXPECT_EQ(line["params"][0]["name"], "stage_id");
   EXPECT_EQ(line["params"][0]["value"], "stage_meadow_2");
   EXPECT_DOUBLE_EQ(line["params"][1]["value"].get<double>(), 1.5);
-  EXPECT_EQ(engine::Json::parse(second)["event"], "fall_into_hole");
+  EXPECT_EQ(nlohmann::json::parse(second)["event"], "fall_into_hole");
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Json.h"
+#include "engine/core/detail/Json.h"
 #include "engine/core/Log.h"
 #include "engine/services/analytics/Analytics.h"
 #include "engine/services/analytics/Attribution.h"

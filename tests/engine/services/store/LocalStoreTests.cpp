@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/services/store/LocalStore.h"

@@ -1,4 +1,4 @@
-// Serialization: the JSON visitors behind object templates, scenes and data assets, and the
+// Internal: the JSON visitors behind object templates, scenes and data assets, and the
 // object form shared by templates and scenes:
 //
 //   {"name": "Bike", "tag": "Player", "layer": 8, "active": true,
@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/Json.h"
+#include "engine/core/detail/Json.h"
 #include "engine/core/Reflect.h"
 
 namespace engine {
