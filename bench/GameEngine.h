@@ -13,10 +13,10 @@ namespace bench {
 
 inline std::unique_ptr<engine::Engine> GameEngine() {
   auto eng = std::make_unique<engine::Engine>();
-  eng->AddSystem(std::make_unique<engine::InputSystem>(), -100);
-  eng->AddSystem(std::make_unique<engine::PhysicsSystem>(), engine::PhysicsSystem::kDefaultOrder);
+  eng->AddSystem(std::make_unique<engine::InputSystem>(), engine::SystemOrder::Input);
+  eng->AddSystem(std::make_unique<engine::PhysicsSystem>(), engine::SystemOrder::Physics);
   engine::TweenSystem::Install(*eng);
-  eng->AddSystem(std::make_unique<engine::AudioSystem>(engine::AudioSystemConfig{true}), 1000);
+  eng->AddSystem(std::make_unique<engine::AudioSystem>(engine::AudioSystemConfig{true}), engine::SystemOrder::Audio);
   return eng;
 }
 

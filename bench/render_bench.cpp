@@ -70,7 +70,7 @@ void BM_RenderWorldFrame(benchmark::State& state) {
     return;
   }
   RenderSystem* rs = created.get();
-  engine.AddSystem(std::move(created), 1000);
+  engine.AddSystem(std::move(created), engine::SystemOrder::Render);
   BuildWorld(static_cast<int>(state.range(0)));
   GameObject* camGo = GameObject::Create("Camera");
   camGo->SetTag("MainCamera");

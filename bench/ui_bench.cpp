@@ -28,7 +28,7 @@ struct PlayScreen {
 
   PlayScreen() {
     eng = std::make_unique<Engine>();
-    eng->AddSystem(std::make_unique<InputSystem>(), -100);
+    eng->AddSystem(std::make_unique<InputSystem>(), engine::SystemOrder::Input);
     GameObject* managers = GameObject::Create("Managers");
     auto* dataManager = managers->AddComponent<game::DataManagerB>();
     auto* gameplay = managers->AddComponent<game::GameplayManagerB>();

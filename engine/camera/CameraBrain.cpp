@@ -39,7 +39,7 @@ const std::vector<CameraBrain*>& CameraBrain::ActiveBrains() { return BrainList(
 
 void CameraBrain::Awake() {
   if (Engine* e = Engine::Current(); e != nullptr && e->GetSystem<CameraSystem>() == nullptr)
-    e->AddSystem(std::make_unique<CameraSystem>(), CameraSystem::kDefaultOrder);
+    e->AddSystem(std::make_unique<CameraSystem>(), SystemOrder::Cameras);
 }
 
 void CameraBrain::OnEnable() {

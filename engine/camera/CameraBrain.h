@@ -81,7 +81,6 @@ class CameraBrain : public Component {
 // Runs every enabled brain after LateUpdate; added once per engine by the first brain.
 class CameraSystem final : public EngineSystem {
  public:
-  static constexpr int kDefaultOrder = 0;
   void AfterLateUpdate() override;
 };
 

@@ -6,8 +6,7 @@ bool AsyncJobs::Add(Step step) {
   Engine* engine = Engine::Current();
   if (!engine) return false;
   auto* jobs = engine->GetSystem<AsyncJobs>();
-  // Late in the frame's first phase: after input, so a load started by a tap moves next frame.
-  if (!jobs) jobs = static_cast<AsyncJobs*>(engine->AddSystem(std::make_unique<AsyncJobs>(), 1000));
+  if (!jobs) jobs = static_cast<AsyncJobs*>(engine->AddSystem(std::make_unique<AsyncJobs>(), SystemOrder::AsyncJobs));
   jobs->jobs.push_back(std::move(step));
   return true;
 }

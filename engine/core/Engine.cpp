@@ -138,10 +138,10 @@ void Engine::ForEachSystem(Fn fn) {
   for (size_t i = 0; i < systems.size(); ++i) fn(*systems[i].system);
 }
 
-EngineSystem* Engine::AddSystem(std::unique_ptr<EngineSystem> system, int order) {
+EngineSystem* Engine::AddSystem(std::unique_ptr<EngineSystem> system, SystemOrder order) {
   EngineSystem* raw = system.get();
   auto at = std::upper_bound(systems.begin(), systems.end(), order,
-                             [](int o, const SystemEntry& e) { return o < e.order; });
+                             [](SystemOrder o, const SystemEntry& e) { return o < e.order; });
   systems.insert(at, SystemEntry{std::move(system), order});
   systemLookups.clear();
   return raw;

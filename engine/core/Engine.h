@@ -19,6 +19,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "engine/core/SystemOrder.h"
 
 namespace engine {
 
@@ -69,8 +70,8 @@ class Engine {
   void RequestQuit() { quitRequested = true; }
   bool QuitRequested() const { return quitRequested; }
 
-  // Systems run in ascending `order` within each phase; the engine owns them.
-  EngineSystem* AddSystem(std::unique_ptr<EngineSystem> system, int order = 0);
+  // Systems run in the order of SystemOrder within each phase; the engine owns them.
+  EngineSystem* AddSystem(std::unique_ptr<EngineSystem> system, SystemOrder order = SystemOrder::Default);
   // The first system that is a T, or null; answers are kept until a system is added.
   template <class T>
   T* GetSystem() const {
@@ -139,7 +140,7 @@ class Engine {
  private:
   struct SystemEntry {
     std::unique_ptr<EngineSystem> system;
-    int order;
+    SystemOrder order;
   };
   // A per-hook list in creation order; destroyed components leave a null that is compacted.
   struct HookList {

@@ -177,7 +177,7 @@ NavSystem* NavSystem::Get() {
   Engine* engine = Engine::Current();
   if (!engine) return nullptr;
   if (auto* system = engine->GetSystem<NavSystem>()) return system;
-  return static_cast<NavSystem*>(engine->AddSystem(std::make_unique<NavSystem>(), kDefaultOrder));
+  return static_cast<NavSystem*>(engine->AddSystem(std::make_unique<NavSystem>(), SystemOrder::Navigation));
 }
 
 void NavSystem::BeginFrame() { EnsureBuilt(); }

@@ -7,7 +7,7 @@
 // Update and the routines, so destinations set in Update count this frame) and writes the
 // agents' transforms before LateUpdate.
 //
-// Add it at start-up (`engine.AddSystem(std::make_unique<NavSystem>(), NavSystem::kDefaultOrder)`);
+// Add it at start-up (`engine.AddSystem(std::make_unique<NavSystem>(), SystemOrder::Navigation)`);
 // the first navigation component adds one itself when none exists.
 #pragma once
 
@@ -25,12 +25,10 @@ struct World;
 
 class NavSystem final : public EngineSystem {
  public:
-  static constexpr int kDefaultOrder = 110;
-
   NavSystem();
   ~NavSystem() override;
 
-  // The running engine's system, or null (Find) / a new one added at kDefaultOrder (Get).
+  // The running engine's system, or null (Find) / a new one added at SystemOrder::Navigation (Get).
   static NavSystem* Find();
   static NavSystem* Get();
 

@@ -19,7 +19,7 @@ PhysicsSystem* PhysicsSystem::Get() {
   Engine* engine = Engine::Current();
   if (!engine) return nullptr;
   if (auto* system = engine->GetSystem<PhysicsSystem>()) return system;
-  return static_cast<PhysicsSystem*>(engine->AddSystem(std::make_unique<PhysicsSystem>(), kDefaultOrder));
+  return static_cast<PhysicsSystem*>(engine->AddSystem(std::make_unique<PhysicsSystem>(), SystemOrder::Physics));
 }
 
 void PhysicsSystem::FixedStep() { impl->Step(Time::fixedDeltaTime()); }

@@ -3,7 +3,7 @@
 // by Time::fixedDeltaTime(), writes dynamic bodies back to their transforms and delivers
 // trigger enter / stay / exit. Headless and GPU-free.
 //
-// Add it at start-up (`engine.AddSystem(std::make_unique<PhysicsSystem>(), 100)`); the first
+// Add it at start-up (`engine.AddSystem(std::make_unique<PhysicsSystem>(), SystemOrder::Physics)`); the first
 // collider or body adds one itself when none exists.
 #pragma once
 
@@ -22,12 +22,10 @@ class World;
 
 class PhysicsSystem final : public EngineSystem {
  public:
-  static constexpr int kDefaultOrder = 100;
-
   PhysicsSystem();
   ~PhysicsSystem() override;
 
-  // The running engine's system, or null (Find) / a new one added at kDefaultOrder (Get).
+  // The running engine's system, or null (Find) / a new one added at SystemOrder::Physics (Get).
   static PhysicsSystem* Find();
   static PhysicsSystem* Get();
 

@@ -13,7 +13,7 @@ TweenSystem::~TweenSystem() = default;
 
 TweenSystem* TweenSystem::Install(Engine& engine) {
   if (auto* existing = engine.GetSystem<TweenSystem>()) return existing;
-  return static_cast<TweenSystem*>(engine.AddSystem(std::make_unique<TweenSystem>(), kOrder));
+  return static_cast<TweenSystem*>(engine.AddSystem(std::make_unique<TweenSystem>(), SystemOrder::Tweens));
 }
 
 TweenSystem* TweenSystem::Get() {

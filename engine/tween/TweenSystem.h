@@ -18,8 +18,6 @@ class TweenCore;
 
 class TweenSystem final : public EngineSystem {
  public:
-  static constexpr int kOrder = 100;
-
   TweenSystem();
   ~TweenSystem() override;
 

@@ -19,7 +19,7 @@ UISystem* UISystem::Ensure() {
   Engine* engine = Engine::Current();
   if (!engine) return nullptr;
   if (auto* s = engine->GetSystem<UISystem>()) return s;
-  return static_cast<UISystem*>(engine->AddSystem(std::make_unique<UISystem>(), kOrder));
+  return static_cast<UISystem*>(engine->AddSystem(std::make_unique<UISystem>(), SystemOrder::Interface));
 }
 
 Vector2 UISystem::ScreenSize() const {

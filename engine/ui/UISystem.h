@@ -20,8 +20,6 @@ class Canvas;
 
 class UISystem : public EngineSystem {
  public:
-  // Runs after the input system (which begins frames at lower orders).
-  static constexpr int kOrder = 100;
   // The running engine's UISystem, added when missing; null without an engine.
   static UISystem* Ensure();
 

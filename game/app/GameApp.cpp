@@ -58,9 +58,8 @@ std::unique_ptr<engine::Engine> StartGame(const GameOptions& options, int& exitC
   config.maximumDeltaTime = options.maxDt;
   auto engine = std::make_unique<Engine>(config);
   Application::SetVersion(GameVersion());
-  // Input first in every frame: platform events, then the state components read.
-  engine->AddSystem(std::make_unique<InputSystem>(), -100);
-  engine->AddSystem(std::make_unique<PhysicsSystem>(), PhysicsSystem::kDefaultOrder);
+  engine->AddSystem(std::make_unique<InputSystem>(), SystemOrder::Input);
+  engine->AddSystem(std::make_unique<PhysicsSystem>(), SystemOrder::Physics);
   TweenSystem::Install(*engine);
   // Once per launch, between the first scene's Awake and OnEnable.
   OrvExtension::GameExtensions::Install(*engine);
@@ -70,8 +69,9 @@ std::unique_ptr<engine::Engine> StartGame(const GameOptions& options, int& exitC
     auto* filter = go->GetComponent<MeshFilter>();
     return filter ? std::shared_ptr<const Mesh>(filter->sharedMesh()) : nullptr;
   });
-  // Sound mixes last in the frame; headless (and without a device) it keeps state silently.
-  engine->AddSystem(std::make_unique<AudioSystem>(AudioSystemConfig{options.headless && !options.soundDevice}), 1000);
+  // Headless (and without a device) sound keeps its state silently.
+  engine->AddSystem(std::make_unique<AudioSystem>(AudioSystemConfig{options.headless && !options.soundDevice}),
+                    SystemOrder::Audio);
   Log::Info(Str("bikeparkour ", GameVersion(), ": data folder ", DataFolder::Get().string(),
                 options.headless ? ", headless" : ""));
   RenderSystem* renderer = nullptr;
@@ -81,7 +81,7 @@ std::unique_ptr<engine::Engine> StartGame(const GameOptions& options, int& exitC
     window.height = options.windowHeight;
     if (auto created = RenderSystem::Create(window)) {
       renderer = created.get();
-      engine->AddSystem(std::move(created), 500);
+      engine->AddSystem(std::move(created), SystemOrder::Render);
       Input::SetScreenshotHandler([renderer](const std::string& path) { renderer->RequestScreenshot(path); });
     } else if (!options.screenshot.empty()) {
       Log::Error("bikeparkour: no window could be opened, so no screenshot can be taken");

@@ -21,8 +21,8 @@ inline std::unique_ptr<engine::Engine> MakeGameTestEngine(const std::string& fol
   engine::Log::SetConsoleEnabled(false);
   engine::DataFolder::Set(::testing::TempDir() + folder + "-" + std::to_string(getpid()));
   auto eng = std::make_unique<engine::Engine>();
-  eng->AddSystem(std::make_unique<engine::InputSystem>(), -100);
-  eng->AddSystem(std::make_unique<engine::PhysicsSystem>(), engine::PhysicsSystem::kDefaultOrder);
+  eng->AddSystem(std::make_unique<engine::InputSystem>(), engine::SystemOrder::Input);
+  eng->AddSystem(std::make_unique<engine::PhysicsSystem>(), engine::SystemOrder::Physics);
   return eng;
 }
 

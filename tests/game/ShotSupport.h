@@ -11,7 +11,8 @@ namespace game::test {
 
 // Adds a window renderer to `eng` (made with EngineConfig::headless false) at `order`; null
 // when no window opens.
-inline engine::RenderSystem* AddWindowRenderer(engine::Engine& eng, int order = 500) {
+inline engine::RenderSystem* AddWindowRenderer(engine::Engine& eng,
+                                              engine::SystemOrder order = engine::SystemOrder::Render) {
   auto created = engine::RenderSystem::Create({});
   if (!created) return nullptr;
   engine::RenderSystem* renderer = created.get();

@@ -53,7 +53,7 @@ class Studio {
     window.vsync = false;
     auto created = engine::RenderSystem::Create(window);
     ok = created != nullptr;
-    if (created) eng->AddSystem(std::move(created), 500);
+    if (created) eng->AddSystem(std::move(created), engine::SystemOrder::Render);
     else std::fprintf(stderr, "picturegen: no window opens; run it under xvfb-run\n");
     engine::TweenSystem::Install(*eng);
   }

@@ -41,7 +41,7 @@ inline RenderSystem* AddDemoRenderer(Engine& engine, const RenderConfig& cfg) {
   auto renderer = RenderSystem::Create(cfg);
   if (!renderer) return nullptr;
   RenderSystem* raw = renderer.get();
-  engine.AddSystem(std::move(renderer), 1000);
+  engine.AddSystem(std::move(renderer), engine::SystemOrder::Render);
   return raw;
 }
 

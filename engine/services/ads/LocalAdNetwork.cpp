@@ -61,7 +61,7 @@ LocalAdNetwork* LocalAdNetwork::Ensure() {
   Engine* engine = Engine::Current();
   if (!engine) return nullptr;
   if (auto* network = engine->GetSystem<LocalAdNetwork>()) return network;
-  return static_cast<LocalAdNetwork*>(engine->AddSystem(std::make_unique<LocalAdNetwork>(), kOrder));
+  return static_cast<LocalAdNetwork*>(engine->AddSystem(std::make_unique<LocalAdNetwork>(), SystemOrder::Ads));
 }
 
 double LocalAdNetwork::Now() { return Time::realtimeSinceStartupAsDouble(); }

@@ -88,8 +88,6 @@ class LocalAdNetworkSettingsAsset : public DataAsset {
 
 class LocalAdNetwork final : public EngineSystem, public AdService {
  public:
-  static constexpr int kOrder = -90;  // right after input, before anything reads ad state
-
   // Reads "Ads/LocalAdNetwork", or logs and uses the built-in values when it cannot.
   LocalAdNetwork();
   explicit LocalAdNetwork(const LocalAdNetworkSettings& settings);

@@ -96,8 +96,8 @@ void Send(Job job, std::function<void(const WebResponse&)>& done) {
     return;
   }
   auto* system = engine->GetSystem<WebRequestSystem>();
-  // Early in the frame, next to the other loads: answers land before Update.
-  if (!system) system = static_cast<WebRequestSystem*>(engine->AddSystem(std::make_unique<WebRequestSystem>(), 900));
+  if (!system)
+    system = static_cast<WebRequestSystem*>(engine->AddSystem(std::make_unique<WebRequestSystem>(), SystemOrder::WebRequests));
   system->Send(std::move(job), std::move(done));
 }
 

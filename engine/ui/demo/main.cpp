@@ -197,7 +197,7 @@ int main(int argc, char** argv) {
   EngineConfig ec;
   ec.headless = false;
   Engine engine(ec);
-  engine.AddSystem(std::make_unique<InputSystem>(), 0);
+  engine.AddSystem(std::make_unique<InputSystem>(), engine::SystemOrder::Input);
   RenderSystem* renderer = demo::AddDemoRenderer(engine, cfg);
   if (!renderer) return 1;
   BuildScreen();

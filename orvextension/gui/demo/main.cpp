@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
   // Fixed frames for screenshots (the same part-way pose on every run), the clock otherwise.
   ec.fixedFrameTime = screenshot.empty() ? 0.0 : 1.0 / 60.0;
   Engine engine(ec);
-  engine.AddSystem(std::make_unique<InputSystem>(), 0);
+  engine.AddSystem(std::make_unique<InputSystem>(), engine::SystemOrder::Input);
   RenderSystem* renderer = engine::demo::AddDemoRenderer(engine, cfg);
   if (!renderer) return 1;
   Resources::SetRoot(resources);

@@ -112,7 +112,7 @@ struct AdManagerTest : ::testing::Test {
     engine::EngineConfig cfg;
     cfg.fixedFrameTime = 0.1;
     eng = std::make_unique<engine::Engine>(cfg);
-    net = static_cast<LocalAdNetwork*>(eng->AddSystem(std::make_unique<LocalAdNetwork>(QuickNetwork()), LocalAdNetwork::kOrder));
+    net = static_cast<LocalAdNetwork*>(eng->AddSystem(std::make_unique<LocalAdNetwork>(QuickNetwork()), engine::SystemOrder::Ads));
     if (network) network(*net);
     {
       engine::Engine::CreationBatch batch;

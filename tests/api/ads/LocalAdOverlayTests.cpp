@@ -29,7 +29,7 @@ struct LocalAdOverlayTest : ::testing::Test {
     s.closeDelay = 1;
     s.rewardedDuration = 2;
     s.creatives.push_back({"Canyon Run", "Ride the red rocks", engine::Color(0.8f, 0.3f, 0.2f, 1)});
-    net = static_cast<engine::LocalAdNetwork*>(eng->AddSystem(std::make_unique<engine::LocalAdNetwork>(s), engine::LocalAdNetwork::kOrder));
+    net = static_cast<engine::LocalAdNetwork*>(eng->AddSystem(std::make_unique<engine::LocalAdNetwork>(s), engine::SystemOrder::Ads));
     net->SetSdkKey("k");
     net->Initialize();
     overlay = LocalAdOverlay::Ensure();

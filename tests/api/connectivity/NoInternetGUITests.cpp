@@ -159,7 +159,7 @@ TEST(NoInternetGUITemplate, PopupPicture) {
   auto created = engine::RenderSystem::Create({});
   ASSERT_TRUE(created) << "no window: run under xvfb-run";
   engine::RenderSystem* renderer = created.get();
-  e.AddSystem(std::move(created), 500);
+  e.AddSystem(std::move(created), engine::SystemOrder::Render);
   auto* root = engine::Instantiate(engine::Resources::Load<engine::Prefab>("GUI/NoInternetGUI"));
   ASSERT_NE(root, nullptr);
   auto* gui = root->GetComponent<NoInternetGUI>();

@@ -107,7 +107,7 @@ TEST(StoreConfirmOverlayShot, Picture) {
   auto created = engine::RenderSystem::Create({});
   ASSERT_TRUE(created) << "no window: run under xvfb-run";
   engine::RenderSystem* renderer = created.get();
-  engine.AddSystem(std::move(created), 500);
+  engine.AddSystem(std::move(created), engine::SystemOrder::Render);
   engine::StoreProduct product;
   product.id = "org.bikeparkour.game.removeads";
   product.title = "Remove Ads";

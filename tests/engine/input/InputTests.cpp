@@ -19,7 +19,7 @@ class InputTest : public ::testing::Test {
  protected:
   InputTest() {
     Log::SetConsoleEnabled(false);
-    engine.AddSystem(std::make_unique<InputSystem>(), -100);
+    engine.AddSystem(std::make_unique<InputSystem>(), engine::SystemOrder::Input);
   }
   ~InputTest() override { Log::SetConsoleEnabled(true); }
   Engine engine;

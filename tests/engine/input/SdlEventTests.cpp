@@ -30,7 +30,7 @@ class SdlInputTest : public ::testing::Test {
     EngineConfig config;
     config.headless = false;
     engine = std::make_unique<Engine>(config);
-    engine->AddSystem(std::make_unique<InputSystem>(), -100);
+    engine->AddSystem(std::make_unique<InputSystem>(), engine::SystemOrder::Input);
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   }
   void TearDown() override {

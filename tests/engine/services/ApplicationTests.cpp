@@ -37,7 +37,7 @@ TEST(OpenURL, RefusalAndHeadlessRunsLogAndOpenNothing) {
 
 TEST(Application, FocusQuitAndSettings) {
   Engine engine;
-  engine.AddSystem(std::make_unique<InputSystem>());
+  engine.AddSystem(std::make_unique<InputSystem>(), SystemOrder::Input);
   EXPECT_TRUE(Application::isFocused());
   Input::SimulateFocus(false);
   engine.RunFrames(1);

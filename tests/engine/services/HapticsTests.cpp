@@ -42,7 +42,7 @@ TEST(Haptics, ImpactsReachTheOutputOnlyWhenEnabled) {
 
 TEST(Haptics, HeadlessRunWithNoControllerFeelsNothing) {
   Engine engine;
-  auto* input = static_cast<InputSystem*>(engine.AddSystem(std::make_unique<InputSystem>()));
+  auto* input = static_cast<InputSystem*>(engine.AddSystem(std::make_unique<InputSystem>(), SystemOrder::Input));
   engine.RunFrames(1);
   EXPECT_EQ(input->controllerCount(), 0);
   EXPECT_FALSE(Haptics::ImpactLight());

@@ -120,7 +120,7 @@ TEST(RenderTextureWindowed, CameraDrawsIntoTextureShownByRawImage) {
   auto created = RenderSystem::Create({});
   ASSERT_TRUE(created) << "no window";
   RenderSystem* renderer = created.get();
-  eng.AddSystem(std::move(created), 500);
+  eng.AddSystem(std::move(created), engine::SystemOrder::Render);
   UISystem* ui = UISystem::Ensure();
 
   GameObject* main = GameObject::Create("Main Camera");

@@ -24,7 +24,7 @@ class UiScene : public ::testing::Test {
   void SetUp() override {
     Log::SetConsoleEnabled(false);
     engine = std::make_unique<Engine>();
-    engine->AddSystem(std::make_unique<InputSystem>(), 0);
+    engine->AddSystem(std::make_unique<InputSystem>(), engine::SystemOrder::Input);
     ui = UISystem::Ensure();
     ui->SetScreenSize(Vector2(720, 1280));
     GameObject* c = GameObject::Create("Canvas");

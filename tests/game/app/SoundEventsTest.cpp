@@ -75,7 +75,7 @@ class ShippedSounds : public test::ShippedGame {
           60 * 60))
           << "no music within a minute";
       musicStart = Now();
-      eng->AddSystem(std::make_unique<Pacer>(), 2000);
+      eng->AddSystem(std::make_unique<Pacer>(), engine::SystemOrder::Last);
     }
     ASSERT_TRUE(RunIntoTheRace()) << "the game did not reach play";
     rider = GameplayManagerB::Ins()->player.get();

@@ -29,7 +29,7 @@ TEST(WorldScenes, LoadCleanlyWithOneCourseLinePerStageInOrder) {
     engine::Log::SetConsoleEnabled(false);
     engine::DataFolder::Set(::testing::TempDir() + "world_scenes-" + std::to_string(getpid()));
     engine::Engine eng;
-    eng.AddSystem(std::make_unique<engine::PhysicsSystem>(), engine::PhysicsSystem::kDefaultOrder);
+    eng.AddSystem(std::make_unique<engine::PhysicsSystem>(), engine::SystemOrder::Physics);
     engine::LogCapture log;
     ASSERT_NE(engine::SceneManager::LoadScene(world), nullptr);
     eng.RunFrames(2);

@@ -69,8 +69,8 @@ class AppStart : public game_data_test::DataFixture {
   // The first scene; without the world manager the world is never ready.
   void Boot(bool withWorld = true) {
     eng = std::make_unique<engine::Engine>();
-    eng->AddSystem(std::make_unique<engine::InputSystem>(), -100);
-    eng->AddSystem(std::make_unique<engine::PhysicsSystem>(), engine::PhysicsSystem::kDefaultOrder);
+    eng->AddSystem(std::make_unique<engine::InputSystem>(), engine::SystemOrder::Input);
+    eng->AddSystem(std::make_unique<engine::PhysicsSystem>(), engine::SystemOrder::Physics);
     eng->SetActiveScene(eng->CreateScene("Boot"));
     engine::GameObject* managers = engine::GameObject::Create("Managers");
     managers->SetActive(false);  // fields first, as a scene load fills them before OnEnable

@@ -46,8 +46,8 @@ class BikeBots : public game_data_test::DataFixture {
   // The first scene's managers, with the bots' two; the world manager and rider only with `world`.
   void Boot(bool world) {
     eng = std::make_unique<engine::Engine>();
-    eng->AddSystem(std::make_unique<engine::InputSystem>(), -100);
-    eng->AddSystem(std::make_unique<engine::PhysicsSystem>(), engine::PhysicsSystem::kDefaultOrder);
+    eng->AddSystem(std::make_unique<engine::InputSystem>(), engine::SystemOrder::Input);
+    eng->AddSystem(std::make_unique<engine::PhysicsSystem>(), engine::SystemOrder::Physics);
     eng->SetActiveScene(eng->CreateScene("Boot"));
     GameObject* managers = GameObject::Create("Managers");
     data = managers->AddComponent<DataManagerB>();

@@ -42,7 +42,7 @@ TEST_F(RaceShot, BotsRacingWithTheRankBoard) {
   };
   ASSERT_TRUE(RunUntil(noticeShown, 60 * 180)) << "no join or leave notice over the play screen within three minutes";
 
-  engine::RenderSystem* renderer = game::test::AddWindowRenderer(*eng, 500);
+  engine::RenderSystem* renderer = game::test::AddWindowRenderer(*eng);
   ASSERT_NE(renderer, nullptr) << "no window: run under xvfb-run";
   Frames(3);
   const std::string file = dir + "/race.png";

@@ -64,8 +64,8 @@ class BoosterPlay : public game_data_test::DataFixture {
     engine::Resources::SetRoot(std::string(BP_SOURCE_DIR) + "/assets/resources");
     OrvExtension::GUI::BasePopupGUI::ResetOpeningCount();
     eng = std::make_unique<engine::Engine>();
-    eng->AddSystem(std::make_unique<engine::InputSystem>(), -100);
-    eng->AddSystem(std::make_unique<engine::PhysicsSystem>(), engine::PhysicsSystem::kDefaultOrder);
+    eng->AddSystem(std::make_unique<engine::InputSystem>(), engine::SystemOrder::Input);
+    eng->AddSystem(std::make_unique<engine::PhysicsSystem>(), engine::SystemOrder::Physics);
     engine::TweenSystem::Install(*eng);
     eng->SetActiveScene(eng->CreateScene("Play"));
 

@@ -27,7 +27,7 @@ class Gameplay : public game_data_test::DataFixture {
   void SetUp() override {
     DataFixture::SetUp();
     eng = std::make_unique<engine::Engine>();
-    eng->AddSystem(std::make_unique<engine::InputSystem>(), -100);
+    eng->AddSystem(std::make_unique<engine::InputSystem>(), engine::SystemOrder::Input);
     eng->SetActiveScene(eng->CreateScene("Play"));
     manager = engine::GameObject::Create("Managers")->AddComponent<GameplayManagerB>();
     manager->configs = std::make_shared<GameConfigsB>();

@@ -34,7 +34,7 @@ class LevelTest : public ::testing::Test {
     // Other tests of this binary point the resources at their fixtures.
     engine::Resources::SetRoot(std::string(BP_SOURCE_DIR) + "/assets/resources");
     eng = std::make_unique<engine::Engine>();
-    eng->AddSystem(std::make_unique<engine::PhysicsSystem>(), engine::PhysicsSystem::kDefaultOrder);
+    eng->AddSystem(std::make_unique<engine::PhysicsSystem>(), engine::SystemOrder::Physics);
     engine::TweenSystem::Install(*eng);
     auto prefab = engine::Resources::Load<engine::Prefab>("Prefabs/Biker");
     ASSERT_NE(prefab, nullptr);

@@ -617,7 +617,7 @@ TEST_F(RiderCourse, AFingerOnTheCourseStickSteersTheRiderFromTheFrameOfThePush) 
 TEST(RiderTemplate, CopyIsWiredToItsOwnParts) {
   engine::Log::SetConsoleEnabled(false);
   engine::Engine eng;
-  eng.AddSystem(std::make_unique<engine::PhysicsSystem>(), engine::PhysicsSystem::kDefaultOrder);
+  eng.AddSystem(std::make_unique<engine::PhysicsSystem>(), engine::SystemOrder::Physics);
   auto prefab = engine::Resources::Load<engine::Prefab>("Prefabs/Biker");
   ASSERT_NE(prefab, nullptr);
   GameObject* go = engine::Instantiate(*prefab);

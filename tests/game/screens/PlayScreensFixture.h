@@ -29,7 +29,7 @@ class PlayScreens : public game_data_test::DataFixture {
     OrvExtension::GUI::BasePopupGUI::ResetOpeningCount();
     capture = std::make_unique<engine::LogCapture>();
     eng = std::make_unique<engine::Engine>();
-    eng->AddSystem(std::make_unique<engine::InputSystem>(), -100);
+    eng->AddSystem(std::make_unique<engine::InputSystem>(), engine::SystemOrder::Input);
     eng->SetActiveScene(eng->CreateScene("Main"));
     engine::GameObject* managers = engine::GameObject::Create("Managers");
     data = managers->AddComponent<DataManagerB>();

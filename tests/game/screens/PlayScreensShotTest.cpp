@@ -78,8 +78,8 @@ class PlayScreensShot : public game_data_test::DataFixture {
     engine::EngineConfig config;
     config.headless = false;
     eng = std::make_unique<engine::Engine>(config);
-    eng->AddSystem(std::make_unique<engine::InputSystem>(), -100);
-    renderer = game::test::AddWindowRenderer(*eng, 1000);
+    eng->AddSystem(std::make_unique<engine::InputSystem>(), engine::SystemOrder::Input);
+    renderer = game::test::AddWindowRenderer(*eng);
     ASSERT_NE(renderer, nullptr) << "no window: run under xvfb-run";
     eng->SetActiveScene(eng->CreateScene("Main"));
     GameObject* managers = GameObject::Create("Managers");

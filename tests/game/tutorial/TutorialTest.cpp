@@ -42,7 +42,7 @@ class Tutorials : public game_data_test::DataFixture {
     engine::Resources::SetRoot(std::string(BP_SOURCE_DIR) + "/assets/resources");
     ClickTutorialLauncher::Reset();
     eng = std::make_unique<engine::Engine>();
-    eng->AddSystem(std::make_unique<engine::InputSystem>(), -100);
+    eng->AddSystem(std::make_unique<engine::InputSystem>(), engine::SystemOrder::Input);
     engine::UISystem::Ensure()->SetScreenSize(Vector2(720, 1280));
     GameObject* c = GameObject::Create("Canvas");
     c->AddComponent<engine::RectTransform>();

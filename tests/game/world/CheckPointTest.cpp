@@ -41,7 +41,7 @@ class CheckPoints : public game_data_test::DataFixture {
   void SetUp() override {
     DataFixture::SetUp();
     eng = std::make_unique<engine::Engine>();
-    eng->AddSystem(std::make_unique<engine::PhysicsSystem>(), engine::PhysicsSystem::kDefaultOrder);
+    eng->AddSystem(std::make_unique<engine::PhysicsSystem>(), engine::SystemOrder::Physics);
     data = GameObject::Create("Data")->AddComponent<DataManagerB>();
     for (int i = 0; i < 120 && !data->IsLoaded(); ++i) eng->RunFrames(1);
     ASSERT_TRUE(data->IsLoaded());

@@ -58,7 +58,7 @@ class Gates : public game_data_test::DataFixture {
     });
 
     eng = std::make_unique<engine::Engine>();
-    eng->AddSystem(std::make_unique<engine::PhysicsSystem>(), engine::PhysicsSystem::kDefaultOrder);
+    eng->AddSystem(std::make_unique<engine::PhysicsSystem>(), engine::SystemOrder::Physics);
     eng->SetActiveScene(eng->CreateScene("Boot"));
     GameObject* managers = GameObject::Create("Managers");
     data = managers->AddComponent<DataManagerB>();

@@ -74,8 +74,8 @@ class WorldFlow : public game_data_test::DataFixture {
   // The first scene: the managers, the rider under the gameplay manager, the big ground.
   void Boot() {
     eng = std::make_unique<engine::Engine>();
-    eng->AddSystem(std::make_unique<engine::InputSystem>(), -100);
-    eng->AddSystem(std::make_unique<engine::PhysicsSystem>(), engine::PhysicsSystem::kDefaultOrder);
+    eng->AddSystem(std::make_unique<engine::InputSystem>(), engine::SystemOrder::Input);
+    eng->AddSystem(std::make_unique<engine::PhysicsSystem>(), engine::SystemOrder::Physics);
     eng->SetActiveScene(eng->CreateScene("Boot"));
     GameObject* ground = GameObject::Create("BigGround");
     groundRenderer = ground->AddComponent<engine::MeshRenderer>();

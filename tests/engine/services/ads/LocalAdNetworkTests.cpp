@@ -62,7 +62,7 @@ struct LocalAdNetworkTest : ::testing::Test {
     EngineConfig cfg;
     cfg.fixedFrameTime = 0.1;
     eng = std::make_unique<Engine>(cfg);
-    net = static_cast<LocalAdNetwork*>(eng->AddSystem(std::make_unique<LocalAdNetwork>(settings), LocalAdNetwork::kOrder));
+    net = static_cast<LocalAdNetwork*>(eng->AddSystem(std::make_unique<LocalAdNetwork>(settings), engine::SystemOrder::Ads));
     if (init) {
       net->SetSdkKey("key");
       net->Initialize();
