@@ -13,7 +13,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputEvent.h"
-#include "engine/input/ScriptedInput.h"
 #include "engine/storage/DataFolder.h"
 
 namespace engine {
@@ -39,15 +38,6 @@ struct TouchSlot {
   bool canceled = false;
   bool endPending = false;  // lifted in the frame it began: ends next frame
   bool cancelPending = false;
-};
-
-struct Script {
-  std::vector<ScriptedInput::Entry> entries;
-  std::vector<bool> delivered;
-  size_t remaining = 0;
-  bool started = false;
-  int64_t baseFrame = 0;
-  double baseTime = 0.0;
 };
 
 struct State {
@@ -78,7 +68,6 @@ struct State {
 
   std::function<void(const std::string&)> screenshotHandler;
   std::vector<InputEvent> simulated;
-  std::optional<Script> script;
   std::set<std::string, std::less<>> warned;
 };
 
@@ -336,27 +325,6 @@ void TakeSimulated(std::vector<InputEvent>& out) {
   S().simulated.clear();
 }
 
-void RunScript(int64_t frame, double unscaledTime) {
-  State& s = S();
-  if (!s.script) return;
-  Script& script = *s.script;
-  if (!script.started) {
-    script.started = true;
-    script.baseFrame = frame;
-    script.baseTime = unscaledTime;
-  }
-  const int64_t f = frame - script.baseFrame;
-  const double t = unscaledTime - script.baseTime + 1e-9;
-  for (size_t i = 0; i < script.entries.size() && s.script; ++i) {
-    if (script.delivered[i]) continue;
-    const ScriptedInput::Entry& entry = script.entries[i];
-    if (entry.atTime ? entry.time > t : entry.frame > f) continue;
-    script.delivered[i] = true;
-    --script.remaining;
-    InputApply(entry.event);  // may deliver focus to components, which may stop the script
-  }
-}
-
 }  // namespace detail
 
 // --- Queries ---------------------------------------------------------------------------
@@ -454,32 +422,11 @@ std::string Input::TakeScreenshot() {
   return text;
 }
 
-// --- Scripts and simulation --------------------------------------------------------------
-
-void Input::PlayScript(const ScriptedInput& script) {
-  Script s;
-  s.entries = script.Entries();
-  s.delivered.assign(s.entries.size(), false);
-  s.remaining = s.entries.size();
-  S().script = std::move(s);
-}
-
-void Input::StopScript() {
-  // What the script holds is let go, so nothing stays pressed after the demo ends.
-  State& s = S();
-  if (!s.script) return;
-  s.script.reset();
-  for (auto& h : s.held)
-    if (h & detail::kSourceScript) h = static_cast<uint8_t>(h & ~detail::kSourceScript);
-  s.axisOverride.fill(std::nullopt);
-}
-
-bool Input::scriptPlaying() { return S().script.has_value(); }
-bool Input::scriptFinished() { return S().script && S().script->remaining == 0; }
+// --- Simulation ------------------------------------------------------------------------
 
 namespace {
 void Queue(InputEvent e) {
-  e.source = detail::kSourceScript;
+  e.source = detail::kSourceSimulated;
   S().simulated.push_back(std::move(e));
 }
 InputEvent Ev(Type type) {

@@ -19,7 +19,6 @@
 
 namespace engine {
 
-class ScriptedInput;
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
@@ -72,7 +71,7 @@ class Input {
   // replaces the keys' value when pushed further (then the value is analog).
   // GetAxis eases the keys' value towards the raw one at 3 units per second (unscaled
   // time), jumping to 0 first when the direction reverses; the stick is not eased.
-  // A scripted axis value replaces both. Unknown names log once and answer 0.
+  // A simulated axis value replaces both. Unknown names log once and answer 0.
   static float GetAxis(std::string_view axis);
   static float GetAxisRaw(std::string_view axis);
 
@@ -87,7 +86,7 @@ class Input {
   static void SetTouchSupported(bool supported);
   static void ClearTouchSupportedOverride();
   // When there is no touch screen, the left mouse button acts as a finger (finger 0 unless
-  // a scripted touch holds it). On by default.
+  // a simulated touch holds it). On by default.
   static bool simulateMouseWithTouches();
   static void SetSimulateMouseWithTouches(bool value);
 
@@ -101,16 +100,9 @@ class Input {
   // Runs the handler now, as F12 does; answers the path, or "" when no handler is set.
   static std::string TakeScreenshot();
 
-  // --- Scripted input: the script replaces the keyboard, mouse, touch screen and
-  // controllers (window and quit events still arrive) from the next frame until StopScript.
-  static void PlayScript(const ScriptedInput& script);
-  static void StopScript();
-  static bool scriptPlaying();
-  // Every event of the playing script has been delivered (false when none plays).
-  static bool scriptFinished();
-
-  // --- Immediate calls for tests: each takes effect at the start of the next frame, as if
-  // the device had reported it then. Touch keys name a finger for the caller; the touch's
+  // --- Simulated input, the one way tests and the autoplay demo inject input. Each call
+  // takes effect at the start of the next frame, as if the device had reported it then, and
+  // adds to what the devices report. Touch keys name a finger for the caller; the touch's
   // fingerId is assigned as a device's would be.
   static void SimulateKeyDown(KeyCode key);
   static void SimulateKeyUp(KeyCode key);
@@ -129,7 +121,7 @@ class Input {
   static void SimulatePause(bool paused);
 
   // Back to the start: forgets every key, button, touch, axis override, queued event,
-  // script and setting above except the screenshot handler. InputSystem does it when created.
+  // and setting above except the screenshot handler. InputSystem does it when created.
   static void Reset();
 };
 

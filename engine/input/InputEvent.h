@@ -1,4 +1,4 @@
-// Internal to engine/input: the events every source (device, script, simulation) turns
+// Internal to engine/input: the events every source (device, simulation) turns
 // into, and the frame steps InputSystem drives. Not for game code.
 #pragma once
 
@@ -13,7 +13,7 @@
 namespace engine::detail {
 
 // Who holds a key: a key is held while any source holds it.
-enum InputSource : uint8_t { kSourceDevice = 1, kSourceController = 2, kSourceScript = 4 };
+enum InputSource : uint8_t { kSourceDevice = 1, kSourceController = 2, kSourceSimulated = 4 };
 
 struct InputEvent {
   enum class Type {
@@ -48,7 +48,5 @@ void SetControllerStick(Vector2 stick);
 
 // Events queued by Input::Simulate* for the next frame, taken by InputSystem.
 void TakeSimulated(std::vector<InputEvent>& out);
-// Delivers the script's events due in this frame (frameCount, unscaled time).
-void RunScript(int64_t frame, double unscaledTime);
 
 }  // namespace engine::detail

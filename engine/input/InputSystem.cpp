@@ -27,14 +27,13 @@ void InputSystem::ApplyQueuedInput() {
   std::vector<detail::InputEvent> simulated;
   detail::TakeSimulated(simulated);
   for (const detail::InputEvent& e : simulated) detail::InputApply(e);
-  detail::RunScript(Time::frameCount(), Time::unscaledTimeAsDouble());
 }
 
 void InputSystem::PollDevices() {
   Engine* engine = Engine::Current();
   if (!engine || engine->config().headless || !detail::InputDevices::WindowOpen()) return;
   if (!devices) devices = std::make_unique<detail::InputDevices>();
-  devices->Poll(*engine, Input::scriptPlaying());
+  devices->Poll(*engine);
 }
 
 bool InputSystem::Rumble(float lowFrequency, float highFrequency, int milliseconds) {

@@ -1,5 +1,5 @@
 // InputSystem: feeds Input once per frame, first thing in the frame (add it with a low order).
-// Each frame: the simulated and scripted input due now, then (windowed runs only) what the
+// Each frame: the simulated input queued since the last frame, then (windowed runs only) what the
 // platform's devices reported: keyboard, mouse, touch fingers, game controllers, window focus
 // (-> OnApplicationFocus), minimise and restore or a hidden page (-> OnApplicationPause) and
 // quit (-> Engine::RequestQuit). Headless runs make no platform call at all.
@@ -37,7 +37,7 @@ class InputSystem : public EngineSystem {
   int controllerCount() const;
 
  private:
-  // Simulated events queued for this frame, then the script's events due now.
+  // Simulated events queued for this frame.
   void ApplyQueuedInput();
   // The platform's events since the last frame, in windowed runs once the window is up.
   void PollDevices();

@@ -22,10 +22,8 @@ class InputDevices {
   InputDevices(const InputDevices&) = delete;
   InputDevices& operator=(const InputDevices&) = delete;
 
-  // Applies what the platform reported since the last frame. While `scripted`, keys, pointers
-  // and controllers are dropped so that only the script plays; focus, pause and quit still
-  // count.
-  void Poll(Engine& engine, bool scripted);
+  // Applies what the platform reported since the last frame.
+  void Poll(Engine& engine);
 
   bool Rumble(float lowFrequency, float highFrequency, int milliseconds);
   int ControllerCount() const;

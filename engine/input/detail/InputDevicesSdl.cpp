@@ -116,7 +116,6 @@ struct InputDevices::Native {
   std::vector<SDL_GameController*> controllers;
   bool initialisedControllers = false;
   bool minimised = false;
-  bool scripted = false;
 
   Native() {
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
@@ -140,10 +139,7 @@ struct InputDevices::Native {
     if (initialisedControllers) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   }
 
-  // Device input, dropped while a script plays.
-  void Deliver(const InputEvent& e) const {
-    if (!scripted) InputApply(e);
-  }
+  void Deliver(const InputEvent& e) const { InputApply(e); }
 
   void OnWindowEvent(const SDL_WindowEvent& w) {
     InputEvent e;
@@ -266,9 +262,8 @@ bool InputDevices::WindowOpen() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
 InputDevices::InputDevices() : native(std::make_unique<Native>()) {}
 InputDevices::~InputDevices() = default;
 
-void InputDevices::Poll(Engine& engine, bool scripted) {
+void InputDevices::Poll(Engine& engine) {
   Native& n = *native;
-  n.scripted = scripted;
   SDL_Event ev;
   while (SDL_PollEvent(&ev) != 0) {
     switch (ev.type) {
@@ -329,7 +324,7 @@ void InputDevices::Poll(Engine& engine, bool scripted) {
     }
   }
   SetDeviceTouchSupported(SDL_GetNumTouchDevices() > 0);
-  SetControllerStick(scripted ? Vector2::zero() : n.Stick());
+  SetControllerStick(n.Stick());
 }
 
 bool InputDevices::Rumble(float lowFrequency, float highFrequency, int milliseconds) {

@@ -76,14 +76,10 @@ Vector2 FromCanvas(long x, long y) {
 }  // namespace
 
 struct InputDevices::Native {
-  // What the page reported since the last frame; `device` events are dropped while scripted.
-  struct Queued {
-    InputEvent event;
-    bool device = true;
-  };
-  std::vector<Queued> queue;
+  // What the page reported since the last frame.
+  std::vector<InputEvent> queue;
 
-  void Push(const InputEvent& e, bool device = true) { queue.push_back({e, device}); }
+  void Push(const InputEvent& e) { queue.push_back(e); }
 
   static EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* t, void* self) {
     auto* n = static_cast<Native*>(self);
@@ -174,7 +170,7 @@ struct InputDevices::Native {
   static EM_BOOL OnFocus(int type, const EmscriptenFocusEvent*, void* self) {
     InputEvent e = Event(Type::Focus);
     e.flag = type == EMSCRIPTEN_EVENT_FOCUS;
-    static_cast<Native*>(self)->Push(e, false);
+    static_cast<Native*>(self)->Push(e);
     return EM_FALSE;
   }
 
@@ -216,11 +212,10 @@ bool InputDevices::WindowOpen() { return emscripten_webgl_get_current_context() 
 InputDevices::InputDevices() : native(std::make_unique<Native>()) { native->Listen(); }
 InputDevices::~InputDevices() { native->Silence(); }
 
-void InputDevices::Poll(Engine&, bool scripted) {
-  std::vector<Native::Queued> events;
+void InputDevices::Poll(Engine&) {
+  std::vector<InputEvent> events;
   events.swap(native->queue);
-  for (const Native::Queued& q : events)
-    if (!scripted || !q.device) InputApply(q.event);
+  for (const InputEvent& e : events) InputApply(e);
   SetDeviceTouchSupported(EM_ASM_INT({ return ("ontouchstart" in window) || navigator.maxTouchPoints > 0; }) != 0);
   SetControllerStick(Vector2::zero());
 }

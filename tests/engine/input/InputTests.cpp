@@ -9,7 +9,6 @@
 #include "engine/core/Core.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
-#include "engine/input/ScriptedInput.h"
 #include "engine/storage/DataFolder.h"
 
 namespace engine {
@@ -272,48 +271,6 @@ TEST_F(InputTest, FocusAndPauseReachComponentsAndFocusLossReleasesInput) {
   EXPECT_EQ(recorder->focus, (std::vector<bool>{false, true}));
   EXPECT_EQ(recorder->pause, (std::vector<bool>{true, false}));
   EXPECT_TRUE(Input::applicationFocused());
-}
-
-struct ScriptProbe : Component {
-  std::vector<float> horizontal;
-  std::vector<int> touches, jumps;
-  void Update() override {
-    horizontal.push_back(Input::GetAxisRaw("Horizontal"));
-    touches.push_back(Input::touchCount());
-    jumps.push_back(Input::GetKeyDown("space"));
-  }
-};
-
-TEST_F(InputTest, ScriptedTimelineDeliversAtFramesAndTimes) {
-  engine.RunFrames(5);  // the script's frames count from when it starts
-  auto* probe = GameObject::Create("probe")->AddComponent<ScriptProbe>();
-  ScriptedInput script;
-  script.AtFrame(0).KeyDown(KeyCode::RightArrow)
-      .AtFrame(2).KeyUp("right").KeyDown("space")
-      .AtTime(4.0 / 60.0).TouchBegan(7, {10, 20})
-      .AtTime(5.0 / 60.0).TouchEnded(7)
-      .AtFrame(6).Axis("Horizontal", -0.5f)
-      .AtFrame(7).ClearAxis("Horizontal");
-  Input::PlayScript(script);
-  EXPECT_FALSE(Input::scriptFinished());
-  engine.RunFrames(9);
-  EXPECT_EQ(probe->horizontal, (std::vector<float>{1, 1, 0, 0, 0, 0, -0.5f, 0, 0}));
-  EXPECT_EQ(probe->jumps, (std::vector<int>{0, 0, 1, 0, 0, 0, 0, 0, 0}));
-  EXPECT_EQ(probe->touches, (std::vector<int>{0, 0, 0, 0, 1, 1, 0, 0, 0}));
-  EXPECT_TRUE(Input::scriptFinished());
-  EXPECT_TRUE(Input::GetKey("space"));
-  Input::StopScript();  // lets go of what the script held
-  EXPECT_FALSE(Input::GetKey("space"));
-  EXPECT_FALSE(Input::scriptPlaying());
-}
-
-TEST_F(InputTest, ScriptedFocusReachesComponents) {
-  auto* recorder = GameObject::Create("recorder")->AddComponent<AppEventRecorder>();
-  Input::PlayScript(ScriptedInput().AtFrame(1).Focus(false).AtFrame(3).Focus(true));
-  engine.RunFrames(2);
-  EXPECT_EQ(recorder->focus, (std::vector<bool>{false}));
-  engine.RunFrames(2);
-  EXPECT_EQ(recorder->focus, (std::vector<bool>{false, true}));
 }
 
 TEST_F(InputTest, F12AsksTheRendererForADatedScreenshotInTheDataFolder) {

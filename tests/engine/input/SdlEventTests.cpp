@@ -9,7 +9,6 @@
 #include "engine/core/Core.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
-#include "engine/input/ScriptedInput.h"
 
 namespace engine {
 namespace {
@@ -100,14 +99,20 @@ TEST_F(SdlInputTest, KeysMouseWindowAndQuitEvents) {
   EXPECT_TRUE(engine->QuitRequested());
 }
 
-TEST_F(SdlInputTest, ScriptReplacesTheDevicesButNotTheWindow) {
-  auto* recorder = GameObject::Create("recorder")->AddComponent<FocusRecorder>();
-  Input::PlayScript(ScriptedInput().AtFrame(0).KeyDown(KeyCode::RightArrow));
+TEST_F(SdlInputTest, SimulatedInputAddsToTheDevicesAndAKeyIsHeldWhileEitherHoldsIt) {
+  Input::SimulateKeyDown(KeyCode::RightArrow);
+  Key(SDLK_RIGHT, true);
   Key(SDLK_LEFT, true);
-  Window(SDL_WINDOWEVENT_FOCUS_LOST);
   engine->RunFrames(1);
-  EXPECT_FALSE(Input::GetKey(KeyCode::LeftArrow));
-  EXPECT_EQ(recorder->focus, (std::vector<bool>{false}));
+  EXPECT_TRUE(Input::GetKey(KeyCode::RightArrow));
+  EXPECT_TRUE(Input::GetKey(KeyCode::LeftArrow));
+  Input::SimulateKeyUp(KeyCode::RightArrow);
+  engine->RunFrames(1);
+  EXPECT_TRUE(Input::GetKey(KeyCode::RightArrow)) << "the keyboard still holds it";
+  Key(SDLK_RIGHT, false);
+  engine->RunFrames(1);
+  EXPECT_FALSE(Input::GetKey(KeyCode::RightArrow));
+  EXPECT_TRUE(Input::GetKeyUp(KeyCode::RightArrow));
 }
 
 }  // namespace
