@@ -23,18 +23,6 @@ using namespace engine;
 
 namespace {
 
-RectTransform* Node(const char* name, Transform* parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 pos, Vector2 size,
-                    Vector2 pivot = {0.5f, 0.5f}) {
-  GameObject* go = GameObject::Create(name);
-  go->transform()->SetParent(parent, false);
-  auto* rt = go->AddComponent<RectTransform>();
-  rt->SetAnchors(anchorMin, anchorMax);
-  rt->SetPivot(pivot);
-  rt->SetSizeDelta(size);
-  rt->SetAnchoredPosition(pos);
-  return rt;
-}
-
 Text* Label(RectTransform* rt, int size, TextAnchor align, bool bold) {
   auto* t = rt->gameObject()->AddComponent<Text>();
   t->fontSize = size;
@@ -90,12 +78,12 @@ void LocalAdOverlay::Build() {
   auto panel = SpriteFactory::RoundedPanel(24);
 
   // Full-screen ad: a backdrop that swallows every touch, the creative and its controls.
-  RectTransform* full = Node("Fullscreen", c, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  RectTransform* full = RectTransform::Create("Fullscreen", c, {0, 0}, {1, 1}, {0, 0}, {0, 0});
   background = full->gameObject()->AddComponent<Image>();
   background->SetColor(Color(0.1f, 0.4f, 0.8f, 1));
   fullscreen = full->gameObject();
 
-  RectTransform* card = Node("Offer", full->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 60}, {600, 640});
+  RectTransform* card = RectTransform::Create("Offer", full->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 60}, {600, 640});
   auto* cardImage = card->gameObject()->AddComponent<Image>();
   cardImage->SetSprite(panel);
   cardImage->type = Image::Type::Sliced;
@@ -104,21 +92,21 @@ void LocalAdOverlay::Build() {
   offer->onClick.AddListener(this, [this] {
     if (network) network->Click();
   });
-  title = Label(Node("Title", card->transform(), {0, 1}, {1, 1}, {0, -110}, {-40, 140}), 64, TextAnchor::MiddleCenter, true);
-  body = Label(Node("Body", card->transform(), {0, 0}, {1, 1}, {0, -30}, {-60, -300}), 38, TextAnchor::MiddleCenter, false);
-  Text* cta = Label(Node("Install", card->transform(), {0.5f, 0}, {0.5f, 0}, {0, 90}, {360, 90}), 44,
+  title = Label(RectTransform::Create("Title", card->transform(), {0, 1}, {1, 1}, {0, -110}, {-40, 140}), 64, TextAnchor::MiddleCenter, true);
+  body = Label(RectTransform::Create("Body", card->transform(), {0, 0}, {1, 1}, {0, -30}, {-60, -300}), 38, TextAnchor::MiddleCenter, false);
+  Text* cta = Label(RectTransform::Create("Install", card->transform(), {0.5f, 0}, {0.5f, 0}, {0, 90}, {360, 90}), 44,
                     TextAnchor::MiddleCenter, true);
   cta->SetText("PLAY NOW");
-  Text* tag = Label(Node("AdTag", full->transform(), {0, 1}, {0, 1}, {70, -60}, {120, 60}), 30, TextAnchor::MiddleCenter, true);
+  Text* tag = Label(RectTransform::Create("AdTag", full->transform(), {0, 1}, {0, 1}, {70, -60}, {120, 60}), 30, TextAnchor::MiddleCenter, true);
   tag->SetText("AD");
-  countdown = Label(Node("Countdown", full->transform(), {0.5f, 0}, {0.5f, 0}, {0, 140}, {640, 80}), 36,
+  countdown = Label(RectTransform::Create("Countdown", full->transform(), {0.5f, 0}, {0.5f, 0}, {0, 140}, {640, 80}), 36,
                     TextAnchor::MiddleCenter, false);
 
-  RectTransform* close = Node("Close", full->transform(), {1, 1}, {1, 1}, {-70, -70}, {90, 90});
+  RectTransform* close = RectTransform::Create("Close", full->transform(), {1, 1}, {1, 1}, {-70, -70}, {90, 90});
   auto* closeImage = close->gameObject()->AddComponent<Image>();
   closeImage->SetSprite(SpriteFactory::Circle(64));
   closeImage->SetColor(Color(0, 0, 0, 0.6f));
-  RectTransform* cross = Node("Cross", close->transform(), {0, 0}, {1, 1}, {0, 0}, {-30, -30});
+  RectTransform* cross = RectTransform::Create("Cross", close->transform(), {0, 0}, {1, 1}, {0, 0}, {-30, -30});
   auto* crossImage = cross->gameObject()->AddComponent<Image>();
   crossImage->SetSprite(SpriteFactory::Icon(IconKind::Cross, 64));
   crossImage->raycastTarget = false;
@@ -129,21 +117,21 @@ void LocalAdOverlay::Build() {
   closeButton = close->gameObject();
 
   // Banner strip across the screen's width.
-  bannerRect = Node("Banner", c, {0, 0}, {1, 0}, {0, 0}, {0, kBannerHeight}, {0.5f, 0});
+  bannerRect = RectTransform::Create("Banner", c, {0, 0}, {1, 0}, {0, 0}, {0, kBannerHeight}, {0.5f, 0});
   bannerBackground = bannerRect->gameObject()->AddComponent<Image>();
   auto* bannerButton = bannerRect->gameObject()->AddComponent<Button>();
   bannerButton->onClick.AddListener(this, [this] {
     if (!network) return;
     if (auto view = network->VisibleBanner()) network->ClickBanner(view->unit);
   });
-  RectTransform* strip = Node("Strip", bannerRect->transform(), {0, 0}, {1, 1}, {0, 0}, {-40, -20});
+  RectTransform* strip = RectTransform::Create("Strip", bannerRect->transform(), {0, 0}, {1, 1}, {0, 0}, {-40, -20});
   auto* stripImage = strip->gameObject()->AddComponent<Image>();
   stripImage->SetSprite(panel);
   stripImage->type = Image::Type::Sliced;
   stripImage->raycastTarget = false;
   stripImage->SetColor(Color(0.1f, 0.4f, 0.8f, 1));
   bannerStrip = stripImage;
-  bannerTitle = Label(Node("Text", strip->transform(), {0, 0}, {1, 1}, {0, 0}, {-30, 0}), 34, TextAnchor::MiddleCenter, true);
+  bannerTitle = Label(RectTransform::Create("Text", strip->transform(), {0, 0}, {1, 1}, {0, 0}, {-30, 0}), 34, TextAnchor::MiddleCenter, true);
   banner = bannerRect->gameObject();
 }
 

@@ -22,17 +22,6 @@ using engine::Color;
 using engine::RectTransform;
 using engine::Vector2;
 
-RectTransform* Node(const char* name, engine::Transform* parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 pos,
-                    Vector2 size) {
-  engine::GameObject* go = engine::GameObject::Create(name);
-  go->transform()->SetParent(parent, false);
-  auto* rt = go->AddComponent<RectTransform>();
-  rt->SetAnchors(anchorMin, anchorMax);
-  rt->SetSizeDelta(size);
-  rt->SetAnchoredPosition(pos);
-  return rt;
-}
-
 engine::Image* Fill(RectTransform* rt, const Color& colour, std::shared_ptr<engine::Sprite> sprite = nullptr) {
   auto* image = rt->gameObject()->AddComponent<engine::Image>();
   image->SetSprite(std::move(sprite));
@@ -54,10 +43,10 @@ void Label(RectTransform* rt, const std::string& text, int size, const Color& co
 
 engine::Button* MakeButton(engine::Transform* parent, const char* name, const char* text, float x, const Color& colour,
                            const std::shared_ptr<engine::Sprite>& panel) {
-  RectTransform* rt = Node(name, parent, {0.5f, 0}, {0.5f, 0}, {x, 90}, {230, 96});
+  RectTransform* rt = RectTransform::Create(name, parent, {0.5f, 0}, {0.5f, 0}, {x, 90}, {230, 96});
   Fill(rt, colour, panel);
   auto* button = rt->gameObject()->AddComponent<engine::Button>();
-  Label(Node("Label", rt->transform(), {0, 0}, {1, 1}, {0, 0}, {0, 0}), text, 38, Color::white(), true);
+  Label(RectTransform::Create("Label", rt->transform(), {0, 0}, {1, 1}, {0, 0}, {0, 0}), text, 38, Color::white(), true);
   return button;
 }
 
@@ -84,18 +73,18 @@ StoreConfirmOverlay* StoreConfirmOverlay::Show(const engine::StoreProduct& produ
 
   engine::Transform* c = root->transform();
   // The dimmed screen takes every touch, so nothing behind it is pressed meanwhile.
-  Fill(Node("Dim", c, {0, 0}, {1, 1}, {0, 0}, {0, 0}), Color(0, 0, 0, 0.6f));
+  Fill(RectTransform::Create("Dim", c, {0, 0}, {1, 1}, {0, 0}, {0, 0}), Color(0, 0, 0, 0.6f));
   auto panel = engine::SpriteFactory::RoundedPanel(28);
-  RectTransform* card = Node("Panel", c, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {600, 560});
+  RectTransform* card = RectTransform::Create("Panel", c, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {600, 560});
   Fill(card, Color(0.96f, 0.96f, 0.98f), panel);
   engine::Transform* k = card->transform();
   const Color ink(0.13f, 0.14f, 0.2f);
-  Label(Node("Heading", k, {0, 1}, {1, 1}, {0, -60}, {-40, 60}), "Confirm your purchase", 34, Color(0.4f, 0.42f, 0.5f),
+  Label(RectTransform::Create("Heading", k, {0, 1}, {1, 1}, {0, -60}, {-40, 60}), "Confirm your purchase", 34, Color(0.4f, 0.42f, 0.5f),
         false);
-  Label(Node("Title", k, {0, 1}, {1, 1}, {0, -140}, {-40, 80}), product.title.empty() ? product.id : product.title,
+  Label(RectTransform::Create("Title", k, {0, 1}, {1, 1}, {0, -140}, {-40, 80}), product.title.empty() ? product.id : product.title,
         48, ink, true);
-  Label(Node("Description", k, {0, 1}, {1, 1}, {0, -250}, {-70, 130}), product.description, 28, ink, false);
-  Label(Node("Price", k, {0, 1}, {1, 1}, {0, -350}, {-40, 70}), product.priceText, 46, Color(0.1f, 0.55f, 0.3f), true);
+  Label(RectTransform::Create("Description", k, {0, 1}, {1, 1}, {0, -250}, {-70, 130}), product.description, 28, ink, false);
+  Label(RectTransform::Create("Price", k, {0, 1}, {1, 1}, {0, -350}, {-40, 70}), product.priceText, 46, Color(0.1f, 0.55f, 0.3f), true);
   overlay->cancel = MakeButton(k, "Cancel", "Cancel", -140, Color(0.55f, 0.57f, 0.63f), panel);
   overlay->buy = MakeButton(k, "Buy", "Buy", 140, Color(0.15f, 0.65f, 0.35f), panel);
   engine::Ref<StoreConfirmOverlay> self = overlay;

@@ -12,6 +12,18 @@ namespace {
 uint64_t sizeCounter = 1;
 }  // namespace
 
+RectTransform* RectTransform::Create(const char* name, Transform* parent, Vector2 anchorMin, Vector2 anchorMax,
+                                     Vector2 pos, Vector2 size, Vector2 pivot) {
+  GameObject* go = GameObject::Create(name);
+  go->transform()->SetParent(parent, false);
+  auto* rt = go->AddComponent<RectTransform>();
+  rt->SetAnchors(anchorMin, anchorMax);
+  rt->SetPivot(pivot);
+  rt->SetSizeDelta(size);
+  rt->SetAnchoredPosition(pos);
+  return rt;
+}
+
 uint64_t RectTransform::SizeVersion() { return sizeCounter; }
 void RectTransform::SizesChanged() { ++sizeCounter; }
 

@@ -17,11 +17,18 @@
 
 namespace engine {
 
+class Transform;
+
 class RectTransform : public Component {
  public:
   ENGINE_COMPONENT(RectTransform)
   void Reflect(FieldVisitor& v) override;
   enum class Axis { Horizontal = 0, Vertical = 1 };
+
+  // A new object `name` under `parent` with a rectangle placed by anchors, anchored position,
+  // size and pivot: how interfaces built in code make their nodes.
+  static RectTransform* Create(const char* name, Transform* parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 pos,
+                               Vector2 size, Vector2 pivot = {0.5f, 0.5f});
 
   const Vector2& anchorMin() const { return anchorMinValue; }
   void SetAnchorMin(Vector2 v);

@@ -57,17 +57,6 @@ class DemoGUI : public OrvExtension::GUI::BasePopupGUI {
 };
 ORV_REGISTER_GUI(DemoGUI)
 
-RectTransform* Node(const char* name, Transform* parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 pos,
-                    Vector2 size) {
-  GameObject* go = GameObject::Create(name);
-  go->transform()->SetParent(parent, false);
-  auto* rt = go->AddComponent<RectTransform>();
-  rt->SetAnchors(anchorMin, anchorMax);
-  rt->SetSizeDelta(size);
-  rt->SetAnchoredPosition(pos);
-  return rt;
-}
-
 // A stand-in for the game behind the screen: sky, ground and a HUD line.
 void BuildBackdrop() {
   GameObject* root = GameObject::Create("Backdrop");
@@ -76,15 +65,15 @@ void BuildBackdrop() {
   root->AddComponent<Canvas>();
   GameObject::Create("EventSystem")->AddComponent<EventSystem>();
   Transform* c = root->transform();
-  Node("Sky", c, {0, 0}, {1, 1}, {0, 0}, {0, 0})->gameObject()->AddComponent<Image>()->SetColor(Color(0.45f, 0.7f, 0.95f));
-  Node("Ground", c, {0, 0}, {1, 0.3f}, {0, 0}, {0, 0})->gameObject()->AddComponent<Image>()->SetColor(
+  RectTransform::Create("Sky", c, {0, 0}, {1, 1}, {0, 0}, {0, 0})->gameObject()->AddComponent<Image>()->SetColor(Color(0.45f, 0.7f, 0.95f));
+  RectTransform::Create("Ground", c, {0, 0}, {1, 0.3f}, {0, 0}, {0, 0})->gameObject()->AddComponent<Image>()->SetColor(
       Color(0.35f, 0.6f, 0.3f));
   for (int i = 0; i < 5; ++i) {
-    auto* block = Node("Block", c, {0.5f, 0.3f}, {0.5f, 0.3f}, {-280.0f + i * 140.0f, 60.0f + (i % 2) * 60.0f},
+    auto* block = RectTransform::Create("Block", c, {0.5f, 0.3f}, {0.5f, 0.3f}, {-280.0f + i * 140.0f, 60.0f + (i % 2) * 60.0f},
                        {110, 120.0f + (i % 2) * 120.0f});
     block->gameObject()->AddComponent<Image>()->SetColor(Color(0.6f, 0.45f, 0.3f));
   }
-  auto* hud = Node("Hud", c, {0, 1}, {1, 1}, {0, -60}, {-40, 80})->gameObject()->AddComponent<Text>();
+  auto* hud = RectTransform::Create("Hud", c, {0, 1}, {1, 1}, {0, -60}, {-40, 80})->gameObject()->AddComponent<Text>();
   hud->SetText("STAGE 11   00:42");
   hud->fontSize = 44;
   hud->bold = true;
