@@ -8,13 +8,14 @@ namespace OrvExtension {
 
 class PlayerDatas {
  public:
-  static bool CanVibrate();  // default true
+  // Keys and defaults: StoredSettingsKeys (StoredSettingsExtension.h).
+  static bool CanVibrate();
   static void SetCanVibrate(bool value);
-  static bool IsRatedApp();  // default false
+  static bool IsRatedApp();
   static void SetIsRatedApp(bool value);
   static int RateCount();
   static void SetRateCount(int value);
-  static engine::DateTime LastTimeLogin();  // default 0001-01-01, unspecified kind
+  static engine::DateTime LastTimeLogin();
   static void SetLastTimeLogin(const engine::DateTime& value);
   static int DayLogin();
   static void SetDayLogin(int value);

@@ -1,11 +1,13 @@
 // Typed access to the stored settings: booleans as 1/0, date-times as the JSON text
 // {"value":N} of their 64-bit form, whole records as JSON text. Every read goes to the
-// store and every write goes to it at once; nothing is cached.
+// store and every write goes to it at once; nothing is cached. A key table declares each
+// setting once, with its type and default, as a StoredSetting (below).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/core/DateTime.h"
 #include "engine/core/JsonUtility.h"
@@ -33,6 +35,13 @@ class StoredSettingsExtension {
   // An empty, missing or unreadable text reads `defaultValue` (unreadable text is logged).
   static engine::DateTime GetDateTime(std::string_view key, const engine::DateTime& defaultValue);
 
+  static void SetInt(std::string_view key, int value);
+  static int GetInt(std::string_view key, int defaultValue);
+  static void SetFloat(std::string_view key, float value);
+  static float GetFloat(std::string_view key, float defaultValue);
+  static void SetString(std::string_view key, const std::string& value);
+  static std::string GetString(std::string_view key, const std::string& defaultValue);
+
   // Whole records (types with void Reflect(engine::FieldVisitor&)) as the engine's JSON text.
   template <class T>
   static void SetValue(std::string_view key, const T& value) {
@@ -42,7 +51,7 @@ class StoredSettingsExtension {
   // a damaged value never half-fills a record. Fields the text lacks keep their defaults.
   template <class T>
   static T GetValue(std::string_view key, const T& defaultValue) {
-    std::string text = GetString(key);
+    std::string text = GetString(key, "");
     if (text.empty()) return defaultValue;
     T record = defaultValue;
     if (!engine::JsonUtility::FromJson(text, record, key)) {
@@ -52,20 +61,51 @@ class StoredSettingsExtension {
     return record;
   }
 
- private:
-  // Kept out of this header so that it needs no storage include.
-  static void SetString(std::string_view key, const std::string& value);
-  static std::string GetString(std::string_view key);
+  // Any of the kinds above, picked by T.
+  template <class T>
+  static T Get(std::string_view key, const T& defaultValue) {
+    if constexpr (std::is_same_v<T, bool>) return GetBool(key, defaultValue);
+    else if constexpr (std::is_same_v<T, int>) return GetInt(key, defaultValue);
+    else if constexpr (std::is_same_v<T, float>) return GetFloat(key, defaultValue);
+    else if constexpr (std::is_same_v<T, std::string>) return GetString(key, defaultValue);
+    else if constexpr (std::is_same_v<T, engine::DateTime>) return GetDateTime(key, defaultValue);
+    else return GetValue<T>(key, defaultValue);
+  }
+  template <class T>
+  static void Set(std::string_view key, const T& value) {
+    if constexpr (std::is_same_v<T, bool>) SetBool(key, value);
+    else if constexpr (std::is_same_v<T, int>) SetInt(key, value);
+    else if constexpr (std::is_same_v<T, float>) SetFloat(key, value);
+    else if constexpr (std::is_same_v<T, std::string>) SetString(key, value);
+    else if constexpr (std::is_same_v<T, engine::DateTime>) SetDateTime(key, value);
+    else SetValue<T>(key, value);
+  }
+};
+
+// One stored setting: its key, its type and its default, declared once as a line of a key
+// table. It converts to its key for code that needs the key itself (a transaction, a test).
+template <class T>
+struct StoredSetting {
+  const char* key;
+  T defaultValue{};
+
+  operator std::string_view() const { return key; }
+  T Get() const { return StoredSettingsExtension::Get<T>(key, defaultValue); }
+  // Reads `fallback` instead of the table's default when nothing (readable) is stored.
+  T Get(const T& fallback) const { return StoredSettingsExtension::Get<T>(key, fallback); }
+  void Set(const T& value) const { StoredSettingsExtension::Set<T>(key, value); }
 };
 
 namespace StoredSettingsKeys {
-inline constexpr const char* CAN_VIBRATE = "can_vibrate";
+inline const StoredSetting<bool> CAN_VIBRATE{"can_vibrate", true};
+// Prefixes: the mixer group's name follows (OrvAudioSettings).
 inline constexpr const char* IS_AUDIO_ON = "is_audio_on_";
 inline constexpr const char* AUDIO_VOLUMN = "audio_volumn_";
-inline constexpr const char* IS_RATED_APP = "is_rated_app";
-inline constexpr const char* LAST_TIME_LOGIN = "last_time_login";
-inline constexpr const char* DAY_LOGIN = "day_login";
-inline constexpr const char* RATE_COUNT = "rate_count";
+inline const StoredSetting<bool> IS_RATED_APP{"is_rated_app", false};
+// 0001-01-01 (unspecified kind) when never stored.
+inline const StoredSetting<engine::DateTime> LAST_TIME_LOGIN{"last_time_login", engine::DateTime()};
+inline const StoredSetting<int> DAY_LOGIN{"day_login", 0};
+inline const StoredSetting<int> RATE_COUNT{"rate_count", 0};
 }  // namespace StoredSettingsKeys
 
 }  // namespace OrvExtension

@@ -3,28 +3,24 @@
 #include "engine/core/JsonUtility.h"
 #include "engine/core/Log.h"
 #include "engine/storage/PlayerPrefs.h"
-#include "orvextension/StoredSettingsExtension.h"
 
 namespace API::Ads {
 
-using OrvExtension::StoredSettingsExtension;
 namespace Keys = AdStoredSettingsKeys;
 
-bool AdSavedSettings::IsSkippedAOA() { return StoredSettingsExtension::GetBool(Keys::IS_SKIPPED_AOA, false); }
-void AdSavedSettings::SetIsSkippedAOA(bool value) { StoredSettingsExtension::SetBool(Keys::IS_SKIPPED_AOA, value); }
-bool AdSavedSettings::IsRemovedAds() { return StoredSettingsExtension::GetBool(Keys::IS_REMOVED_ADS, false); }
-void AdSavedSettings::SetIsRemovedAds(bool value) { StoredSettingsExtension::SetBool(Keys::IS_REMOVED_ADS, value); }
-int AdSavedSettings::NumInterShowed() { return engine::PlayerPrefs::GetInt(Keys::NUM_INTER_SHOWED, 0); }
-void AdSavedSettings::SetNumInterShowed(int value) { engine::PlayerPrefs::SetInt(Keys::NUM_INTER_SHOWED, value); }
-int AdSavedSettings::NumRewardShowed() { return engine::PlayerPrefs::GetInt(Keys::NUM_REWARD_SHOWED, 0); }
-void AdSavedSettings::SetNumRewardShowed(int value) { engine::PlayerPrefs::SetInt(Keys::NUM_REWARD_SHOWED, value); }
+bool AdSavedSettings::IsSkippedAOA() { return Keys::IS_SKIPPED_AOA.Get(); }
+void AdSavedSettings::SetIsSkippedAOA(bool value) { Keys::IS_SKIPPED_AOA.Set(value); }
+bool AdSavedSettings::IsRemovedAds() { return Keys::IS_REMOVED_ADS.Get(); }
+void AdSavedSettings::SetIsRemovedAds(bool value) { Keys::IS_REMOVED_ADS.Set(value); }
+int AdSavedSettings::NumInterShowed() { return Keys::NUM_INTER_SHOWED.Get(); }
+void AdSavedSettings::SetNumInterShowed(int value) { Keys::NUM_INTER_SHOWED.Set(value); }
+int AdSavedSettings::NumRewardShowed() { return Keys::NUM_REWARD_SHOWED.Get(); }
+void AdSavedSettings::SetNumRewardShowed(int value) { Keys::NUM_REWARD_SHOWED.Set(value); }
 
 engine::DateTime AdSavedSettings::LastTimeRefocusShow(const engine::DateTime& now) {
-  return StoredSettingsExtension::GetDateTime(Keys::LAST_TIME_REFOCUS_SHOW, now.AddDays(-1));
+  return Keys::LAST_TIME_REFOCUS_SHOW.Get(now.AddDays(-1));
 }
-void AdSavedSettings::SetLastTimeRefocusShow(const engine::DateTime& value) {
-  StoredSettingsExtension::SetDateTime(Keys::LAST_TIME_REFOCUS_SHOW, value);
-}
+void AdSavedSettings::SetLastTimeRefocusShow(const engine::DateTime& value) { Keys::LAST_TIME_REFOCUS_SHOW.Set(value); }
 
 bool AdSavedSettings::HasSettings() { return !engine::PlayerPrefs::GetString(Keys::SETTINGS, "").empty(); }
 

@@ -1,18 +1,22 @@
-// The ad manager's stored settings: the keys, and typed access to them. Booleans are 1/0,
-// the date-time and the settings record JSON text (OrvExtension::StoredSettingsExtension).
+// The ad manager's stored settings: the key table, and typed access to them. Booleans are
+// 1/0, the date-time and the settings record JSON text (OrvExtension::StoredSettingsExtension).
 #pragma once
 
 #include "api/ads/AdsRemoteSetting.h"
 #include "engine/core/DateTime.h"
+#include "orvextension/StoredSettingsExtension.h"
 
 namespace API::Ads {
 
 namespace AdStoredSettingsKeys {
-inline constexpr const char* IS_SKIPPED_AOA = "IsSkippedAOA";
-inline constexpr const char* IS_REMOVED_ADS = "IsRemovedAds";
-inline constexpr const char* NUM_INTER_SHOWED = "NumInterShowed";
-inline constexpr const char* NUM_REWARD_SHOWED = "NumRewardShowed";
-inline constexpr const char* LAST_TIME_REFOCUS_SHOW = "LastTimeRefocusShow";
+using OrvExtension::StoredSetting;
+inline const StoredSetting<bool> IS_SKIPPED_AOA{"IsSkippedAOA", false};
+inline const StoredSetting<bool> IS_REMOVED_ADS{"IsRemovedAds", false};
+inline const StoredSetting<int> NUM_INTER_SHOWED{"NumInterShowed", 0};
+inline const StoredSetting<int> NUM_REWARD_SHOWED{"NumRewardShowed", 0};
+// Read with the current time minus one day as the default (LastTimeRefocusShow below).
+inline const StoredSetting<engine::DateTime> LAST_TIME_REFOCUS_SHOW{"LastTimeRefocusShow"};
+// The AdsRemoteSetting record as JSON text; read by Settings below.
 inline constexpr const char* SETTINGS = "Settings";
 }  // namespace AdStoredSettingsKeys
 

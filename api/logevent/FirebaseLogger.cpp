@@ -8,7 +8,6 @@
 #include "engine/core/Time.h"
 #include "engine/math/Color.h"
 #include "engine/services/analytics/Analytics.h"
-#include "engine/storage/PlayerPrefs.h"
 #include "orvextension/GameExtensions.h"
 #include "orvextension/OrvLogger.h"
 #include "orvextension/StoredSettingsExtension.h"
@@ -118,7 +117,7 @@ void FirebaseLogger::OnEnable() {
   // The start-up hook ran before anything of the first scene was enabled.
   if (OrvExtension::GameExtensions::IsFirstSessionInDay)
     LogEvent("player_login",
-             Parameter("day_login", std::to_string(engine::PlayerPrefs::GetInt(OrvExtension::StoredSettingsKeys::DAY_LOGIN))));
+             Parameter("day_login", std::to_string(OrvExtension::StoredSettingsKeys::DAY_LOGIN.Get())));
 }
 
 void FirebaseLogger::Start() {

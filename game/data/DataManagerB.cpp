@@ -8,7 +8,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
-#include "engine/storage/PlayerPrefs.h"
 #include "game/data/StoredSettingKeysB.h"
 
 namespace game {
@@ -16,7 +15,6 @@ namespace game {
 ENGINE_REGISTER_COMPONENT(DataManagerB)
 
 using engine::Log;
-using engine::PlayerPrefs;
 using engine::Str;
 
 void DataManagerB::SetUp() {
@@ -55,28 +53,28 @@ engine::Routine DataManagerB::IELoad() {
 
 // --- Stored values -------------------------------------------------------------------------
 
-int DataManagerB::Coin() { return PlayerPrefs::GetInt(StoredSettingKeysB::COIN, 0); }
+int DataManagerB::Coin() { return StoredSettingKeysB::COIN.Get(); }
 void DataManagerB::SetCoin(int value) {
-  PlayerPrefs::SetInt(StoredSettingKeysB::COIN, value);
+  StoredSettingKeysB::COIN.Set(value);
   OnChangeCoin.Invoke(value);
 }
-int DataManagerB::StageUnlockedCount() { return PlayerPrefs::GetInt(StoredSettingKeysB::STAGE_UNLOCKED_COUNT, 0); }
+int DataManagerB::StageUnlockedCount() { return StoredSettingKeysB::STAGE_UNLOCKED_COUNT.Get(); }
 void DataManagerB::SetStageUnlockedCount(int value) {
-  PlayerPrefs::SetInt(StoredSettingKeysB::STAGE_UNLOCKED_COUNT, value);
+  StoredSettingKeysB::STAGE_UNLOCKED_COUNT.Set(value);
 }
-float DataManagerB::FOVSeting() { return PlayerPrefs::GetFloat(StoredSettingKeysB::FOV_SETING, 0.5f); }
+float DataManagerB::FOVSeting() { return StoredSettingKeysB::FOV_SETING.Get(); }
 void DataManagerB::SetFOVSeting(float value) {
-  PlayerPrefs::SetFloat(StoredSettingKeysB::FOV_SETING, value);
+  StoredSettingKeysB::FOV_SETING.Set(value);
   OnChangeFOV.Invoke(value);
 }
-float DataManagerB::SensitiveSeting() { return PlayerPrefs::GetFloat(StoredSettingKeysB::SENSITIVE_SETING, 0.5f); }
+float DataManagerB::SensitiveSeting() { return StoredSettingKeysB::SENSITIVE_SETING.Get(); }
 void DataManagerB::SetSensitiveSeting(float value) {
-  PlayerPrefs::SetFloat(StoredSettingKeysB::SENSITIVE_SETING, value);
+  StoredSettingKeysB::SENSITIVE_SETING.Set(value);
   OnChangeSensitive.Invoke(value);
 }
-std::string DataManagerB::UserName() { return PlayerPrefs::GetString(StoredSettingKeysB::USER_NAME, ""); }
+std::string DataManagerB::UserName() { return StoredSettingKeysB::USER_NAME.Get(); }
 void DataManagerB::SetUserName(const std::string& value) {
-  PlayerPrefs::SetString(StoredSettingKeysB::USER_NAME, value);
+  StoredSettingKeysB::USER_NAME.Set(value);
   OnUpdateUserName.Invoke(value);
 }
 

@@ -1,17 +1,24 @@
-// Stored-settings keys owned by the game's data layer. The per-record keys are built from IDs:
-// "FEATURE_UNLOCKED_" / "FEATURE_OWNED_" + ID, "using_item_" + list ID, "get_skin_progress_" + ID.
+// Stored settings owned by the game's data layer: each key once, with its type and default.
+// The per-record keys are built from IDs: "FEATURE_UNLOCKED_" / "FEATURE_OWNED_" + ID,
+// "using_item_" + list ID, "get_skin_progress_" + ID.
 #pragma once
+
+#include <string>
+
+#include "orvextension/StoredSettingsExtension.h"
 
 namespace game {
 
 namespace StoredSettingKeysB {
-inline constexpr const char* COIN = "coin";
-inline constexpr const char* STAGE_UNLOCKED_COUNT = "stage_unlocked_count";
-inline constexpr const char* FOV_SETING = "fov_seting";
-inline constexpr const char* SENSITIVE_SETING = "sensitive_seting";
-inline constexpr const char* USER_NAME = "user_name";
-inline constexpr const char* SELECTED_WORLD_ID = "selected_world_id";
-inline constexpr const char* CLEAR_STAGE_OPEN_COUNT = "clear_stage_open_count";
+using OrvExtension::StoredSetting;
+inline const StoredSetting<int> COIN{"coin", 0};
+inline const StoredSetting<int> STAGE_UNLOCKED_COUNT{"stage_unlocked_count", 0};
+inline const StoredSetting<float> FOV_SETING{"fov_seting", 0.5f};
+inline const StoredSetting<float> SENSITIVE_SETING{"sensitive_seting", 0.5f};
+inline const StoredSetting<std::string> USER_NAME{"user_name", ""};
+inline const StoredSetting<std::string> SELECTED_WORLD_ID{"selected_world_id", ""};
+// Openings of the stage clear screen (ClearStageGUIB::OpenCount).
+inline const StoredSetting<int> CLEAR_STAGE_OPEN_COUNT{"clear_stage_open_count", 0};
 }  // namespace StoredSettingKeysB
 
 }  // namespace game

@@ -1,6 +1,5 @@
 #include "game/data/WorldData.h"
 
-#include "engine/storage/PlayerPrefs.h"
 #include "game/data/StoredSettingKeysB.h"
 
 namespace game {
@@ -19,11 +18,11 @@ std::shared_ptr<StageData> WorldDataB::GetLastUnlockedStage() const {
 }
 
 std::string ListWorldDataB::SelectedWorldID() const {
-  return engine::PlayerPrefs::GetString(StoredSettingKeysB::SELECTED_WORLD_ID, "");
+  return StoredSettingKeysB::SELECTED_WORLD_ID.Get();
 }
 
 void ListWorldDataB::SetSelectedWorldID(const std::string& value) {
-  engine::PlayerPrefs::SetString(StoredSettingKeysB::SELECTED_WORLD_ID, value);
+  StoredSettingKeysB::SELECTED_WORLD_ID.Set(value);
 }
 
 std::shared_ptr<StageData> ListWorldDataB::FirstLand() const {

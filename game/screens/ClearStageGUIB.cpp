@@ -7,9 +7,9 @@
 #include "api/remoteconfig/RemoteValuesService.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/storage/PlayerPrefs.h"
 #include "engine/tween/Tweens.h"
 #include "game/data/DataManagerB.h"
+#include "game/data/StoredSettingKeysB.h"
 #include "game/gameplay/GameplayManagerB.h"
 #include "game/screens/PlayGUIB.h"
 #include "game/screens/UnlockTexts.h"
@@ -39,8 +39,8 @@ void ShowAvatar(engine::Image* image, const std::shared_ptr<engine::Sprite>& spr
 
 }  // namespace
 
-int ClearStageGUIB::OpenCount() { return engine::PlayerPrefs::GetInt(kOpenCountKey, 0); }
-void ClearStageGUIB::SetOpenCount(int value) { engine::PlayerPrefs::SetInt(kOpenCountKey, value); }
+int ClearStageGUIB::OpenCount() { return StoredSettingKeysB::CLEAR_STAGE_OPEN_COUNT.Get(); }
+void ClearStageGUIB::SetOpenCount(int value) { StoredSettingKeysB::CLEAR_STAGE_OPEN_COUNT.Set(value); }
 
 std::string ClearStageGUIB::PercentText(float progress) {
   // nearbyint rounds halves to even under the default rounding mode.

@@ -41,7 +41,6 @@ class ClearStageGUIB : public OrvExtension::GUI::BasePauseGUI {
   static constexpr int coinReward = 100;
   // Coin icons that fly into the coin bar when the reward is paid.
   static constexpr int coinIcons = 10;
-  static constexpr const char* kOpenCountKey = "clear_stage_open_count";
 
   // Times the screen has opened, over all runs.
   static int OpenCount();
