@@ -33,6 +33,8 @@ target_include_directories(bp_stb SYSTEM INTERFACE ${STB_INCLUDE_DIR})
 if(BP_BUILD_TESTS)
   find_package(GTest REQUIRED)
   include(GoogleTest)
+  # The tests' web servers on loopback.
+  pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 endif()
 if(BP_BUILD_BENCH AND NOT BP_SANITIZE)
   find_package(benchmark REQUIRED)

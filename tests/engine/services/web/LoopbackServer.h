@@ -1,20 +1,17 @@
-// A tiny HTTP/1.1 server on 127.0.0.1 for tests: one thread, one connection at a time, each
-// answered and closed. Handlers are installed by method and path before Start. Pump runs
-// engine frames until a condition holds or time is up.
+// A small HTTP/1.1 server on 127.0.0.1 for tests, over cpp-httplib: handlers run one at a
+// time on the server's own thread, and every answer closes its connection. Handlers are
+// installed by method and path (the whole request target, query included) before Start.
+// Pump runs engine frames until a condition holds or time is up.
 #pragma once
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <httplib.h>
 
 #include <atomic>
 #include <cctype>
 #include <chrono>
-#include <cstdlib>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -59,91 +56,46 @@ class LoopbackServer {
 
   // Binds a free port on loopback and starts serving. Call after installing handlers.
   void Start() {
-    listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    int one = 1;
-    ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
-    if (::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(listener, 32) != 0) {
-      ::close(listener);
-      listener = -1;
+    server = std::make_unique<httplib::Server>();
+    server->new_task_queue = [] { return new httplib::ThreadPool(1); };
+    server->set_keep_alive_max_count(1);
+    // Short, so that a TLS hello (no request line ever comes) is dropped quickly.
+    server->set_read_timeout(1, 0);
+    auto dispatch = [this](const httplib::Request& req, httplib::Response& res) { Answer(req, res); };
+    server->Get(".*", dispatch);
+    server->Post(".*", dispatch);
+    server->Put(".*", dispatch);
+    server->Delete(".*", dispatch);
+    port = server->bind_to_any_port("127.0.0.1");
+    if (port <= 0) {
+      port = 0;
       return;  // requests to port 0 then fail, and the test says so
     }
-    socklen_t len = sizeof addr;
-    ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
-    port = ntohs(addr.sin_port);
-    thread = std::thread([this] { Serve(); });
+    thread = std::thread([this] { server->listen_after_bind(); });
+    // A stop that came before the loop runs would be missed, and Stop would wait forever.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!server->is_running() && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   void Stop() {
-    stopping = true;
+    if (server) server->stop();
     if (thread.joinable()) thread.join();
-    if (listener >= 0) ::close(listener);
-    listener = -1;
+    server.reset();
   }
   std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
   int Port() const { return port; }
 
  private:
-  void Serve() {
-    while (!stopping) {
-      pollfd p{listener, POLLIN, 0};
-      if (::poll(&p, 1, 20) <= 0) continue;
-      int c = ::accept(listener, nullptr, nullptr);
-      if (c < 0) continue;
-      Answer(c);
-      ::close(c);
-    }
-  }
-
-  // Reads until `pred` holds on the buffer, the peer closes, or the server stops.
-  bool ReadUntil(int c, std::string& buf, const std::function<bool()>& pred) {
-    char chunk[4096];
-    while (!pred()) {
-      pollfd p{c, POLLIN, 0};
-      if (stopping) return false;
-      if (::poll(&p, 1, 20) <= 0) continue;
-      ssize_t n = ::recv(c, chunk, sizeof chunk, 0);
-      if (n <= 0) return false;
-      buf.append(chunk, static_cast<size_t>(n));
-    }
-    return true;
-  }
-
-  void Answer(int c) {
-    std::string buf;
-    auto notHttp = [&] { return !buf.empty() && !std::isupper(static_cast<unsigned char>(buf[0])); };
-    if (!ReadUntil(c, buf, [&] { return notHttp() || buf.find("\r\n\r\n") != std::string::npos; })) return;
-    if (notHttp()) {  // a TLS hello, say: answer in plain text, as a plain server would
-      const std::string bad = "HTTP/1.1 400 X\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-      ::send(c, bad.data(), bad.size(), MSG_NOSIGNAL);
-      return;
-    }
-    const size_t headEnd = buf.find("\r\n\r\n");
+  void Answer(const httplib::Request& in, httplib::Response& out) {
     HttpRequest req;
-    size_t lineEnd = buf.find("\r\n");
-    const std::string first = buf.substr(0, lineEnd);
-    const size_t sp1 = first.find(' '), sp2 = first.rfind(' ');
-    req.method = first.substr(0, sp1);
-    req.path = first.substr(sp1 + 1, sp2 - sp1 - 1);
-    size_t pos = lineEnd + 2;
-    while (pos < headEnd) {
-      size_t e = buf.find("\r\n", pos);
-      std::string line = buf.substr(pos, e - pos);
-      size_t colon = line.find(':');
-      if (colon != std::string::npos) {
-        std::string name = line.substr(0, colon);
-        for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        size_t v = line.find_first_not_of(' ', colon + 1);
-        req.headers[name] = v == std::string::npos ? "" : line.substr(v);
-      }
-      pos = e + 2;
+    req.method = in.method;
+    req.path = in.target;
+    req.body = in.body;
+    for (const auto& [name, value] : in.headers) {
+      std::string lower = name;
+      for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      req.headers[lower] = value;
     }
-    const size_t length = std::strtoul(req.Header("content-length").c_str(), nullptr, 10);
-    if (!ReadUntil(c, buf, [&] { return buf.size() >= headEnd + 4 + length; })) return;
-    req.body = buf.substr(headEnd + 4, length);
-
     HttpResponse res;
     auto it = handlers.find(req.method + " " + req.path);
     if (it == handlers.end()) {
@@ -153,23 +105,15 @@ class LoopbackServer {
       it->second(req, res);
     }
     ++served;
-    std::string out = "HTTP/1.1 " + std::to_string(res.status) + " X\r\nContent-Type: " + res.contentType +
-                      "\r\nContent-Length: " + std::to_string(res.body.size()) + "\r\nConnection: close\r\n";
-    if (!res.location.empty()) out += "Location: " + res.location + "\r\n";
-    out += "\r\n" + res.body;
-    size_t sent = 0;
-    while (sent < out.size()) {
-      ssize_t n = ::send(c, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);
-      if (n <= 0) return;
-      sent += static_cast<size_t>(n);
-    }
+    out.status = res.status;
+    if (!res.location.empty()) out.set_header("Location", res.location);
+    out.set_content(res.body, res.contentType.c_str());
   }
 
   std::map<std::string, Handler> handlers;
-  int listener = -1;
+  std::unique_ptr<httplib::Server> server;
   int port = 0;
   std::thread thread;
-  std::atomic<bool> stopping{false};
   std::atomic<int> served{0};
 };
 
