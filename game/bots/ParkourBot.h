@@ -142,8 +142,6 @@ class ParkourBot : public OrvExtension::RecylableObject {
   ParkourArea* CurrentArea() const;
   ParkourArea* NextArea() const;
   bool CompleteCurrentArea() const;
-  // Areas this bot holds (connected and not yet released), for tests.
-  size_t HeldAreaCount() const { return heldAreas.size(); }
 
  protected:
   void PlaySmoke();

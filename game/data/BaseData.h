@@ -67,8 +67,6 @@ class LockedFeatureData : public BaseData {
   void SetFeaturesToOwn(std::vector<std::shared_ptr<LockedFeatureData>> features);
   // Drops the FeaturesToOwn entry at `index` (the catalogue check breaks a loop this way).
   void RemoveFeatureToOwn(size_t index);
-  const std::vector<std::string>& FeaturesToUnlockPaths() const { return unlockPaths; }
-  const std::vector<std::string>& FeaturesToOwnPaths() const { return ownPaths; }
 
   static inline engine::Event<const std::string&> OnUnlocked;
   static inline engine::Event<const std::string&> OnOwned;

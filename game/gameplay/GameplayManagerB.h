@@ -68,7 +68,6 @@ class GameplayManagerB : public OrvExtension::Singleton<GameplayManagerB> {
   // The app start holds the play time while its loading and name screens are up, so the
   // clock starts with the ride (pausing screens stop it through the time scale).
   void HoldPlayTime(bool hold) { playTimeHeld = hold; }
-  bool PlayTimeHeld() const { return playTimeHeld; }
 
   void Update() override;
 

@@ -48,7 +48,6 @@ class MoveObjectB : public engine::Component {
   void Move();
   void OnWaypoint(int index);
   const std::vector<engine::Vector3>& Path() const { return path; }
-  const engine::Tween& MoveTween() const { return moveTween; }
 
   void OnEnable() override;
   void Update() override;

@@ -49,9 +49,8 @@ class RiderPoseAnimator : public engine::Component {
   void ResetTrigger(int id) { triggers.erase(id); }
   bool GetTrigger(int id) const { return triggers.count(id) > 0; }
 
-  // The state the pose is in or fading to (0 drive, 1 die), and the fade's progress 0..1.
+  // The state the pose is in or fading to (0 drive, 1 die).
   int ShownState() const { return shownState; }
-  float TransitionProgress() const { return fade; }
 
   float transitionTime = 0.25f;
   engine::Ref<engine::Transform> hips;

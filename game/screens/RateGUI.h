@@ -58,7 +58,6 @@ class RateGUI : public BasePopupGUI {
   void Open() override;
   void OnSelect(int star);
   void OnClickClose();
-  bool Rated() const { return rated; }
 
   // The chosen star count, or 0 when the popup was closed without rating.
   static inline engine::Event<int> OnRate;

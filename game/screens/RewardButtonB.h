@@ -49,7 +49,6 @@ class RewardButtonB : public engine::Component {
   void SetID(std::string value) { id = std::move(value); }
   bool Interactable() const;
   void SetInteractable(bool value);
-  bool CanBuy() const { return canBuy; }
 
   engine::Event<> OnGetSucess;
 

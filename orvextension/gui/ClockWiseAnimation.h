@@ -23,8 +23,6 @@ class ClockWiseAnimation : public LoopingAnim {
   // Leaves the z angle at the one found at creation.
   void Stop() override;
 
-  float RootAngle() const { return rootAngle; }
-
  private:
   float rootAngle = 0.0f;
   engine::Sequence tween;

@@ -36,7 +36,6 @@ class Timer : public engine::Component {
   engine::Text* CountDownText() const { return countDownText.get(); }
   int CurrentSecond() const { return currentSecond; }
   bool IsCounting() const { return routine.IsRunning(); }
-  bool IsStop() const { return isStop; }
 
   // `second` as this timer shows it: "01:02:03", "62:03" or "3723".
   std::string Format(int second) const;
