@@ -20,12 +20,12 @@
 #include "game/gameplay/BoosterManagerB.h"
 #include "game/screens/GiftGUIB.h"
 #include "game/screens/NameGUI.h"
-#include "game/screens/RateGUI.h"
 #include "game/services/Boosters.h"
 #include "game/services/GameScreens.h"
 #include "orvextension/Services.h"
 #include "orvextension/UiService.h"
 #include "orvextension/audio/AudioManager.h"
+#include "orvextension/gui/RateGUI.h"
 #include "orvextension/gui/GUIController.h"
 
 namespace game {

@@ -14,7 +14,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
-#include "game/screens/GetPointBar.h"
+#include "orvextension/gui/GetPointBar.h"
 
 namespace game {
 

@@ -32,7 +32,7 @@
 #include "game/screens/ClearStageGUIB.h"
 #include "game/screens/NameGUI.h"
 #include "game/screens/PlayGUIB.h"
-#include "game/screens/RateGUI.h"
+#include "orvextension/gui/RateGUI.h"
 #include "game/screens/ShopGUIB.h"
 #include "game/screens/ShopItemB.h"
 #include "game/screens/ShopPreview.h"

@@ -2,7 +2,7 @@
 // the mesh's edge, and the furthest and nearest points by path.
 #include <gtest/gtest.h>
 
-#include "game/bots/NavmeshExtension.h"
+#include "orvextension/NavmeshExtension.h"
 #include "tests/game/bots/BotTestSupport.h"
 
 namespace game {

@@ -12,7 +12,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Transform.h"
 #include "game/screens/CurrencyGUIB.h"
-#include "game/screens/GetPointBar.h"
+#include "orvextension/gui/GetPointBar.h"
 #include "game/screens/HudReadouts.h"
 #include "orvextension/PoolObjects.h"
 #include "tests/game/screens/PlayScreensFixture.h"

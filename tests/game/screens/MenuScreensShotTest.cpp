@@ -20,7 +20,7 @@
 #include "game/screens/LoadWorldGUIB.h"
 #include "game/screens/NameGUI.h"
 #include "game/screens/NewLandGUIB.h"
-#include "game/screens/RateGUI.h"
+#include "orvextension/gui/RateGUI.h"
 #include "game/screens/SettingGUIB.h"
 #include "game/screens/ShopGUIB.h"
 #include "game/screens/SkinGUIB.h"

@@ -19,7 +19,7 @@
 #include "game/screens/LoadWorldGUIB.h"
 #include "game/screens/NameGUI.h"
 #include "game/screens/NewLandGUIB.h"
-#include "game/screens/RateGUI.h"
+#include "orvextension/gui/RateGUI.h"
 #include "game/screens/SelectLevelItem.h"
 #include "game/screens/SettingGUIB.h"
 #include "game/world/WorldManager.h"

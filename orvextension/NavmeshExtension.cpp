@@ -1,4 +1,4 @@
-#include "game/bots/NavmeshExtension.h"
+#include "orvextension/NavmeshExtension.h"
 
 #include "engine/math/Quaternion.h"
 #include "engine/nav/NavMesh.h"

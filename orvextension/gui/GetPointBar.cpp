@@ -1,4 +1,4 @@
-#include "game/screens/GetPointBar.h"
+#include "orvextension/gui/GetPointBar.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"

@@ -1,4 +1,4 @@
-#include "game/screens/RateGUI.h"
+#include "orvextension/gui/RateGUI.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/math/Color.h"
