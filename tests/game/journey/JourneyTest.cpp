@@ -34,7 +34,6 @@
 #include "game/rider/BikerGraphic.h"
 #include "game/screens/BoosterButtonB.h"
 #include "game/screens/ClearStageGUIB.h"
-#include "game/screens/GetPointBar.h"
 #include "game/screens/GiftGUIB.h"
 #include "game/screens/HudReadouts.h"
 #include "game/screens/NameGUI.h"
@@ -46,6 +45,7 @@
 #include "game/screens/TabB.h"
 #include "game/world/CheckPointB.h"
 #include "orvextension/audio/AudioManager.h"
+#include "orvextension/gui/GetPointBar.h"
 #include "tests/game/journey/JourneyPlayer.h"
 
 namespace game::journey {

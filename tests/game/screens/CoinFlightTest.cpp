@@ -12,9 +12,9 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Transform.h"
 #include "game/screens/CurrencyGUIB.h"
-#include "orvextension/gui/GetPointBar.h"
 #include "game/screens/HudReadouts.h"
 #include "orvextension/PoolObjects.h"
+#include "orvextension/gui/GetPointBar.h"
 #include "tests/game/screens/PlayScreensFixture.h"
 
 namespace game::screens_test {

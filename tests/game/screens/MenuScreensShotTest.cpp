@@ -20,11 +20,11 @@
 #include "game/screens/LoadWorldGUIB.h"
 #include "game/screens/NameGUI.h"
 #include "game/screens/NewLandGUIB.h"
-#include "orvextension/gui/RateGUI.h"
 #include "game/screens/SettingGUIB.h"
 #include "game/screens/ShopGUIB.h"
 #include "game/screens/SkinGUIB.h"
 #include "orvextension/gui/GUIController.h"
+#include "orvextension/gui/RateGUI.h"
 #include "tests/game/data/DataTestSupport.h"
 
 namespace menu_screens_test {

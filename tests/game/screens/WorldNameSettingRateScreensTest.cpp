@@ -19,7 +19,6 @@
 #include "game/screens/LoadWorldGUIB.h"
 #include "game/screens/NameGUI.h"
 #include "game/screens/NewLandGUIB.h"
-#include "orvextension/gui/RateGUI.h"
 #include "game/screens/SelectLevelItem.h"
 #include "game/screens/SettingGUIB.h"
 #include "game/world/WorldManager.h"
@@ -27,6 +26,7 @@
 #include "orvextension/PlayerDatas.h"
 #include "orvextension/audio/AudioManager.h"
 #include "orvextension/audio/OrvAudioSettings.h"
+#include "orvextension/gui/RateGUI.h"
 #include "tests/game/screens/MenuScreensFixture.h"
 
 namespace menu_screens_test {
