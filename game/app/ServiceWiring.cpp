@@ -25,8 +25,8 @@
 #include "orvextension/Services.h"
 #include "orvextension/UiService.h"
 #include "orvextension/audio/AudioManager.h"
-#include "orvextension/gui/RateGUI.h"
 #include "orvextension/gui/GUIController.h"
+#include "orvextension/gui/RateGUI.h"
 
 namespace game {
 namespace {
