@@ -1,7 +1,7 @@
 // The browser build in headless Chromium, driven as a finger would on a phone: a fresh player
-// starts the game, closes the start-up ad, rides the first stage with a thumb on the stick and
-// taps on the jump button, and reaches its checkpoint; the unlock is then in the page's
-// lasting storage and survives a reload. Writes a screenshot of the play screen and prints
+// starts the game, closes the start-up ad and the help panel, rides the first stage with a
+// thumb on the stick and taps on the jump button, and reaches its checkpoint; the unlock is
+// then in the page's lasting storage and survives a reload. Writes a screenshot of the play screen and prints
 // the times to the first frame and to play, the frame rate while riding and the download.
 //   node tests/web/ride_test.mjs BUILD_FOLDER OUT_FOLDER
 import { existsSync, mkdirSync, statSync, writeFileSync } from 'node:fs';
@@ -99,6 +99,11 @@ try {
       await shot('name.png');
       await tap(203, 455);
       await untilFrames(4);
+      // Then the panel that explains the controls: GOT IT closes it for good.
+      await waitFor('the help panel to close', async () => {
+        await tap(203, 505);
+        return (await storedSettings(client))['ShowTutorial'] === 1;
+      }, 60000, 0);
     }
     return { firstFrame, play };
   };
