@@ -127,6 +127,15 @@ Mesh CreateCylinder(int segments) {
   return b.Finish("Cylinder");
 }
 
+Mesh CreateCone(int segments) {
+  segments = std::max(3, segments);
+  const Vector2 side = Vector2(1.0f, 0.5f).normalized();  // outward and up, for a slope of 2
+  Builder b;
+  Lathe(b, {{0.0f, 0.5f, side, 1.0f}, {0.5f, -0.5f, side, 0.0f}}, segments);
+  Disc(b, -0.5f, 0.5f, -1.0f, segments);
+  return b.Finish("Cone");
+}
+
 Mesh CreateCapsule(int segments, int hemisphereRings) {
   segments = std::max(3, segments);
   hemisphereRings = std::max(1, hemisphereRings);

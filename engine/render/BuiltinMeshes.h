@@ -27,6 +27,8 @@ Mesh CreateCube();
 Mesh CreateSphere(int longitudeSegments = 24, int latitudeSegments = 16);
 Mesh CreateCylinder(int segments = 24);
 Mesh CreateCapsule(int segments = 24, int hemisphereRings = 8);
+// Base diameter 1 at y = -0.5, apex at y = +0.5, capped (no PrimitiveType: for generated models).
+Mesh CreateCone(int segments = 16);
 Mesh CreatePlane(int subdivisions = 10);
 Mesh CreateQuad();
 Mesh CreateRamp();

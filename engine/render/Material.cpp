@@ -5,7 +5,7 @@ namespace engine {
 Material::Material(const Material& other)
     : DataAsset(), materialName(other.materialName), shaderKind(other.shaderKind), colors(other.colors),
       floats(other.floats), textures(other.textures), texOffset(other.texOffset), texScale(other.texScale),
-      queueOverride(other.queueOverride), baseColor(other.baseColor), baseMap(other.baseMap) {}
+      uvs(other.uvs), queueOverride(other.queueOverride), baseColor(other.baseColor), baseMap(other.baseMap) {}
 
 void Material::Reflect(FieldVisitor& v) {
   Color base = color();
@@ -16,6 +16,7 @@ void Material::Reflect(FieldVisitor& v) {
   v("baseMap", map);
   v("textureOffset", texOffset);
   v("textureScale", texScale);
+  v("uvSpace", uvs);
   v("renderQueue", queueOverride);
   SetColor("_BaseColor", base);
   SetMainTexture(map);

@@ -13,6 +13,9 @@
 //    "baseMap": "Textures/Grid", "textureScale": [20, 20]}}
 // shader: 0 Lit, 1 Unlit, 2 Transparent, 3 Sky (with "topColor", "horizonColor",
 // "bottomColor", "exponent").
+// "uvSpace": 0 the mesh's uvs; 1 world metres projected along the surface's main axis
+// (top faces by x and z, sides by z and y or x and y), so a texture keeps its size on boxes
+// stretched to any length; "textureScale" is then repeats per metre.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +32,7 @@
 namespace engine {
 
 enum class ShaderKind { Lit, Unlit, Transparent, Sky };
+enum class UvSpace { Mesh, World };
 
 class Material : public DataAsset {
  public:
@@ -78,6 +82,8 @@ class Material : public DataAsset {
   void SetMainTextureOffset(Vector2 v) { texOffset = v; Changed(); }
   Vector2 mainTextureScale() const { return texScale; }
   void SetMainTextureScale(Vector2 v) { texScale = v; Changed(); }
+  UvSpace uvSpace() const { return uvs; }
+  void SetUvSpace(UvSpace s) { uvs = s; Changed(); }
   void SetTextureOffset(std::string_view property, Vector2 v);
   void SetTextureScale(std::string_view property, Vector2 v);
   Vector2 GetTextureOffset(std::string_view property) const;
@@ -101,6 +107,7 @@ class Material : public DataAsset {
   std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures;
   Vector2 texOffset = Vector2::zero();
   Vector2 texScale = Vector2::one();
+  UvSpace uvs = UvSpace::Mesh;
   int queueOverride = -1;
   // Kept beside the maps: the renderer reads them for every draw.
   Color baseColor = Color::white();

@@ -575,6 +575,7 @@ void RenderSystem::Impl::DrawItems(const std::vector<RenderItem>& items, bool sh
     glUniform4f(p.baseColor, c.r, c.g, c.b, c.a);
     Vector2 st = m.mainTextureScale(), off = m.mainTextureOffset();
     glUniform4f(p.texST, st.x, st.y, off.x, off.y);
+    glUniform1i(p.uvSpace, m.uvSpace() == UvSpace::World ? 1 : 0);
     glUniform1i(p.lit, m.shader() == ShaderKind::Unlit ? 0 : 1);
     glUniform1i(p.shadows, shadows && it.receiveShadows ? 1 : 0);
     auto tex = m.mainTexture();
@@ -606,6 +607,7 @@ void RenderSystem::Impl::DrawTexts(const CameraView& v) {
   glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, nm);
   glUniform4f(p.baseColor, 1, 1, 1, 1);
   glUniform4f(p.texST, 1, 1, 0, 0);
+  glUniform1i(p.uvSpace, 0);
   glUniform1i(p.lit, 0);
   for (const TextGeometry::Batch& b : g.batches) {
     glBindTexture(GL_TEXTURE_2D, Upload(*b.atlas));

@@ -97,13 +97,67 @@ void Texture::Reinitialize(int width, int height) {
   w = std::max(0, width);
   h = std::max(0, height);
   rgba.assign(static_cast<size_t>(w) * h * 4, 0);
+  mips.clear();
+  ++texVersion;
+}
+
+void Texture::Apply() {
+  if (!mips.empty()) GenerateMipmaps();
+  ++texVersion;
+}
+
+void Texture::ClearMipmaps() {
+  mips.clear();
+  ++texVersion;
+}
+
+void Texture::GenerateMipmaps() {
+  mips.clear();
+  const std::vector<std::uint8_t>* src = &rgba;
+  int sw = w, sh = h;
+  while (sw > 1 || sh > 1) {
+    MipLevel next;
+    next.width = std::max(1, sw / 2);
+    next.height = std::max(1, sh / 2);
+    next.rgba.resize(static_cast<size_t>(next.width) * next.height * 4);
+    for (int y = 0; y < next.height; ++y) {
+      for (int x = 0; x < next.width; ++x) {
+        // The 2 x 2 block above; a side of length 1 repeats its single texel.
+        float sum[3] = {0, 0, 0}, alpha = 0;
+        for (int dy = 0; dy < 2; ++dy) {
+          for (int dx = 0; dx < 2; ++dx) {
+            int sx = std::min(x * 2 + dx, sw - 1), sy = std::min(y * 2 + dy, sh - 1);
+            const std::uint8_t* p = &(*src)[(static_cast<size_t>(sy) * sw + sx) * 4];
+            float a = p[3] / 255.0f;
+            for (int c = 0; c < 3; ++c) sum[c] += p[c] * a;
+            alpha += a;
+          }
+        }
+        std::uint8_t* out = &next.rgba[(static_cast<size_t>(y) * next.width + x) * 4];
+        for (int c = 0; c < 3; ++c) {
+          float v = alpha > 0 ? sum[c] / alpha : 0.0f;
+          out[c] = static_cast<std::uint8_t>(std::clamp(v + 0.5f, 0.0f, 255.0f));
+        }
+        out[3] = static_cast<std::uint8_t>(std::clamp(alpha / 4.0f * 255.0f + 0.5f, 0.0f, 255.0f));
+      }
+    }
+    mips.push_back(std::move(next));
+    src = &mips.back().rgba;
+    sw = mips.back().width;
+    sh = mips.back().height;
+  }
   ++texVersion;
 }
 
 namespace {
 const bool registered = [] {
-  Resources::RegisterLoader<Texture>({".png", ".jpg", ".jpeg", ".tga"},
-                                     [](const std::string& file) { return Texture::LoadFromFile(file); });
+  // Loaded images are drawn at every distance (tiled ground, pictures scaled down), so
+  // they get their mipmaps at load.
+  Resources::RegisterLoader<Texture>({".png", ".jpg", ".jpeg", ".tga"}, [](const std::string& file) {
+    auto tex = Texture::LoadFromFile(file);
+    if (tex) tex->GenerateMipmaps();
+    return tex;
+  });
   return true;
 }();
 }  // namespace

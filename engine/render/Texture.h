@@ -1,5 +1,7 @@
 // Texture: RGBA8 pixels on the CPU, uploaded to the GPU by the RenderSystem when one
 // exists (lazily, on first use, and again after Apply()). Safe to create headless.
+// Image files loaded as resources carry a mipmap chain (built on the CPU, so every GL
+// flavour gets the same levels); the renderer samples it trilinearly.
 #pragma once
 
 #include <cstdint>
@@ -45,8 +47,24 @@ class Texture : public Asset {
   std::vector<std::uint8_t>& mutablePixels() { return rgba; }
   // Resizes (contents cleared to transparent).
   void Reinitialize(int width, int height);
-  // Marks the pixels changed so the GPU copy is refreshed.
-  void Apply() { ++texVersion; }
+  // Marks the pixels changed so the GPU copy is refreshed (and the mipmaps rebuilt, when
+  // the texture has them).
+  void Apply();
+
+  // Builds the chain of half-size levels down to 1 x 1 from the pixels (each texel the
+  // alpha-weighted mean of the 2 x 2 texels above it, so transparent texels do not darken
+  // their neighbours). Level 0 is the texture itself.
+  void GenerateMipmaps();
+  void ClearMipmaps();
+  bool hasMipmaps() const { return !mips.empty(); }
+  // 1 without mipmaps; otherwise 1 + floor(log2(max(width, height))).
+  int mipmapCount() const { return 1 + static_cast<int>(mips.size()); }
+  struct MipLevel {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
+  };
+  // Level `level` >= 1 of the chain (level 0 is pixels()); valid until the next change.
+  const MipLevel& mipLevel(int level) const { return mips[static_cast<size_t>(level - 1)]; }
 
   FilterMode filterMode() const { return filter; }
   void SetFilterMode(FilterMode f) { filter = f; ++texVersion; }
@@ -61,6 +79,7 @@ class Texture : public Asset {
   int w = 0;
   int h = 0;
   std::vector<std::uint8_t> rgba;
+  std::vector<MipLevel> mips;
   std::string texName;
   FilterMode filter = FilterMode::Bilinear;
   TextureWrapMode wrap = TextureWrapMode::Repeat;

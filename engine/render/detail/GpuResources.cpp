@@ -174,9 +174,20 @@ GLuint Upload(const Texture& tex) {
   }
   gpu->width = tex.width();
   gpu->height = tex.height();
+  const bool mipmapped = tex.hasMipmaps() && tex.width() > 0 && tex.height() > 0;
+  if (mipmapped) {
+    for (int level = 1; level < tex.mipmapCount(); ++level) {
+      const Texture::MipLevel& m = tex.mipLevel(level);
+      glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, m.width, m.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, m.rgba.data());
+    }
+  }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, mipmapped ? tex.mipmapCount() - 1 : 0);
   GLint filter = tex.filterMode() == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
+  GLint minFilter = !mipmapped ? filter
+                    : tex.filterMode() == FilterMode::Point ? GL_NEAREST_MIPMAP_NEAREST
+                                                            : GL_LINEAR_MIPMAP_LINEAR;
   GLint wrap = tex.wrapMode() == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);

@@ -89,6 +89,7 @@ bool LoadPrograms(Programs& out) {
   at(lit.id, lit.fogMode, "uFogMode");
   at(lit.id, lit.fogParams, "uFogParams");
   at(lit.id, lit.fogColor, "uFogColor");
+  at(lit.id, lit.uvSpace, "uUvSpace");
   ShadowProgram& shadow = out.shadow;
   at(shadow.id, shadow.model, "uModel");
   at(shadow.id, shadow.viewProj, "uViewProj");

@@ -12,7 +12,8 @@ struct LitProgram {
   GLuint id = 0;
   GLint model = -1, normalMatrix = -1, viewProj = -1, baseColor = -1, baseMap = -1, texST = -1, lit = -1,
         ambient = -1, lightDir = -1, lightColor = -1, shadows = -1, shadowStrength = -1, shadowMap = -1,
-        lightViewProj = -1, shadowTexel = -1, cameraPos = -1, fogMode = -1, fogParams = -1, fogColor = -1;
+        lightViewProj = -1, shadowTexel = -1, cameraPos = -1, fogMode = -1, fogParams = -1, fogColor = -1,
+        uvSpace = -1;
 };
 
 // Depth of the shadow casters seen from the sun.

@@ -5,6 +5,7 @@ layout(location = 3) in vec4 aColor;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProj;
+uniform int uUvSpace;           // 0 mesh uvs, 1 world metres along the main axis
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUv;
@@ -14,6 +15,10 @@ void main() {
   vWorldPos = world.xyz;
   vNormal = uNormalMatrix * aNormal;
   vUv = aUv;
+  if (uUvSpace != 0) {
+    vec3 a = abs(vNormal);
+    vUv = a.y >= max(a.x, a.z) ? world.xz : (a.x >= a.z ? world.zy : world.xy);
+  }
   vColor = aColor;
   gl_Position = uViewProj * world;
 }
