@@ -385,6 +385,6 @@ TEST_F(SoundTest, TheShippedManagerTemplatePlaysTheGeneratedClick) {
   EXPECT_TRUE(Items()[0]->IsPlaying());
   EXPECT_EQ(Items()[0]->Source()->outputAudioMixerGroup()->name(), "Sfx");
   for (const char* name : {"checkpoint", "coin", "glass_break", "spring", "super_jump", "hard_land", "death",
-                           "pedal_loop", "music_loop"})
+                           "pedal_loop", "music_meadow", "music_canyon", "music_glacier", "music_skyline"})
     EXPECT_NE(Resources::Load<AudioClip>(std::string("Sounds/") + name), nullptr) << name;
 }

@@ -173,7 +173,7 @@ main = {"objects": [
                                                 "configs": "Datas/GameConfigsB",
                                                 "shieldBooster": "Datas/Boosters/Shield"}},
         {"type": "WorldManager"},
-        {"type": "AppManagerB", "fields": {"bgSound": "Sounds/music_loop"}}]},
+        {"type": "AppManagerB", "fields": {"bgSound": "Sounds/music_meadow"}}]},
     {"name": "AudioManager", "components": [
         {"type": "AudioManager", "fields": {"mainMixerPath": "Audio/MainMixer", "audioItemTemplate": "Audio/AudioItem",
                                             "defaultBGMusicVolume": 0.6, "defaultSfxVolume": 1,

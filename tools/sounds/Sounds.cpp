@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "tools/sounds/Music.h"
+
 namespace synth {
 namespace {
 
@@ -237,12 +239,13 @@ Sound PedalLoop() {
   return dry;
 }
 
-// Thirty-two seconds at 120 bpm: sixteen bars of C G Am F with bass, pad, lead and drums.
+// The meadow's track, thirty-two seconds at 120 bpm: sixteen bars of C G Am F with bass,
+// pad, lead and drums.
 Sound MusicLoop() {
   const double bpm = 120, beat = 60 / bpm, bar = 4 * beat;
   const int bars = 16;
   const double length = bars * bar;
-  Sound s{"music_loop", 2, std::vector<float>(size_t(length * kRate) * 2)};
+  Sound s{"music_meadow", 2, std::vector<float>(size_t(length * kRate) * 2)};
   struct Chord {
     int root;
     int third;
@@ -333,7 +336,7 @@ Sound MusicLoop() {
   }
 
   // Effects run over two copies and the second is kept, so tails wrap into the start.
-  Sound twice{"music_loop", 2, s.samples};
+  Sound twice{"music_meadow", 2, s.samples};
   twice.samples.insert(twice.samples.end(), s.samples.begin(), s.samples.end());
   Echo(twice, beat * 0.75, 0.25f, 0.2f);
   Reverb(twice, 0.5f, 0.5f, 0.35f);
@@ -345,10 +348,12 @@ Sound MusicLoop() {
 }  // namespace
 
 std::vector<Sound> RenderAll() {
-  return {UiClick(),  Checkpoint(), Coin(),  GlassBreak(), Spring(),   SpringBomb(),
-          SuperJump(), HardLand(),   Death(), PedalLoop(),  MusicLoop()};
+  std::vector<Sound> all = {UiClick(),   Checkpoint(), Coin(),  GlassBreak(), Spring(),   SpringBomb(),
+                            SuperJump(), HardLand(),   Death(), PedalLoop(),  MusicLoop()};
+  for (Sound& track : RenderWorldTracks()) all.push_back(std::move(track));
+  return all;
 }
 
-bool IsLoop(const Sound& s) { return s.name == "pedal_loop" || s.name == "music_loop"; }
+bool IsLoop(const Sound& s) { return s.name == "pedal_loop" || IsWorldTrack(s.name); }
 
 }  // namespace synth

@@ -8,7 +8,8 @@
 namespace synth {
 
 // Every clip the game plays: ui_click, checkpoint, coin, glass_break, spring, spring_bomb,
-// super_jump, hard_land, death, pedal_loop, music_loop. Peaks are normalised below full scale.
+// super_jump, hard_land, death, pedal_loop and the worlds' music (music_meadow, music_canyon,
+// music_glacier, music_skyline). Peaks are normalised below full scale.
 std::vector<Sound> RenderAll();
 
 // Loops: the sample after the last one is the first one.

@@ -22,7 +22,8 @@ TEST(GeneratedSounds, EveryClipIsAudibleUnclippedAndSizedForItsUse) {
   const std::map<std::string, std::pair<double, double>> lengths = {
       {"ui_click", {0.02, 0.2}},  {"checkpoint", {0.4, 2.0}}, {"coin", {0.15, 0.8}},      {"glass_break", {0.5, 2.0}},
       {"spring", {0.3, 1.2}},     {"spring_bomb", {0.5, 1.6}}, {"super_jump", {0.4, 1.5}}, {"hard_land", {0.2, 1.0}},  {"death", {0.6, 2.5}},
-      {"pedal_loop", {0.5, 4.0}}, {"music_loop", {30.0, 90.0}}};
+      {"pedal_loop", {0.5, 4.0}}, {"music_meadow", {30.0, 90.0}}, {"music_canyon", {30.0, 90.0}},
+      {"music_glacier", {30.0, 90.0}}, {"music_skyline", {30.0, 90.0}}};
   ASSERT_EQ(All().size(), lengths.size());
   for (const synth::Sound& s : All()) {
     SCOPED_TRACE(s.name);
@@ -59,7 +60,7 @@ TEST(GeneratedSounds, WrittenFilesLoadAsClips) {
   auto dir = std::filesystem::temp_directory_path() / "bp_sounds_test";
   std::filesystem::create_directories(dir);
   for (const synth::Sound& s : All()) {
-    if (s.name != "coin" && s.name != "music_loop") continue;  // one mono, one stereo
+    if (s.name != "coin" && s.name != "music_meadow") continue;  // one mono, one stereo
     std::string path = (dir / (s.name + ".wav")).string();
     ASSERT_TRUE(synth::WriteWav(s, path));
     auto clip = engine::AudioClip::Load(path);

@@ -1,0 +1,16 @@
+// The worlds' music: a looped track per world, each from a recipe of tempo, harmony,
+// instruments and groove (music_canyon, music_glacier, music_skyline; music_meadow is the
+// first track, in Sounds.cpp). Every track loops without a seam.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/sounds/Synth.h"
+
+namespace synth {
+
+std::vector<Sound> RenderWorldTracks();
+bool IsWorldTrack(const std::string& name);
+
+}  // namespace synth
