@@ -55,7 +55,7 @@ void BM_BusiestStageWithBots(benchmark::State& state) {
   auto eng = GameEngine();
   std::string world;
   size_t most = 0;
-  for (const char* w : {"Meadow", "Canyon"}) {
+  for (const char* w : {"Meadow", "Canyon", "Glacier", "Skyline"}) {
     SceneManager::LoadScene(w);
     eng->RunFrames(1);
     if (game::StageB* s = BusiestStage(); s && ComponentCount(s) > most) most = ComponentCount(s), world = w;

@@ -3,6 +3,8 @@
 // bots_bench.cpp.)
 #include <benchmark/benchmark.h>
 
+#include <iterator>
+
 #include "bench/BenchData.h"
 #include "bench/GameEngine.h"
 #include "engine/core/SceneManager.h"
@@ -18,12 +20,12 @@ using bench::GameEngine;
 using bench::TempData;
 
 // A world load as the world manager runs it: the scene replaces the last one, its objects
-// wake, and the first frame bakes (or loads) the navigation mesh. Worlds alternate so that
+// wake, and the first frame bakes (or loads) the navigation mesh. Worlds take turns so that
 // each load replaces a loaded world, as a gate does.
 void WorldLoad(benchmark::State& state, bool cached) {
   TempData data;
   auto eng = GameEngine();
-  const char* worlds[] = {"Meadow", "Canyon"};
+  const char* worlds[] = {"Meadow", "Canyon", "Glacier", "Skyline"};
   int k = 0;
   // Warm: the scene files have been read once and both meshes are in the cache.
   for (const char* w : worlds) {
@@ -40,7 +42,7 @@ void WorldLoad(benchmark::State& state, bool cached) {
       data.ClearNavCache();
       state.ResumeTiming();
     }
-    if (!SceneManager::LoadScene(worlds[k++ % 2])) state.SkipWithError("world scene missing");
+    if (!SceneManager::LoadScene(worlds[k++ % std::size(worlds)])) state.SkipWithError("world scene missing");
     eng->RunFrames(1);
   }
   state.counters["bakes"] = NavMesh::BakeCount();

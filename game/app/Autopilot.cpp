@@ -56,6 +56,7 @@ void Autopilot::Follow(StageCourseB* c, size_t from) {
   index = from;
   finished = false;
   waitLeft = -1;
+  holding = false;
 }
 
 void Autopilot::Release() {
@@ -182,8 +183,21 @@ void Autopilot::Update() {
     return;
   }
   const auto* pts = &course->points;
-  while (index < pts->size() && Reached(pos)) {
+  while (index < pts->size() && (holding || Reached(pos))) {
     const CoursePointB& p = (*pts)[index];
+    if (engine::Transform* carrier = p.holdFor.get()) {
+      // Riding with a platform or ship moves the rider off the point: keep standing anyway,
+      // until the carrier is close and not moving away (a platform about to turn back at the
+      // far edge is as good as gone).
+      const float d = (Flat(carrier->position()) - Flat(p.holdAt)).magnitude();
+      const bool closing = holding && d <= holdDistance + 1e-4f;
+      holdDistance = d;
+      holding = !(d <= p.holdRadius && closing);
+      if (holding) {
+        Release();
+        return;
+      }
+    }
     if (p.wait > 0) {
       if (waitLeft < 0) waitLeft = p.wait;
       waitLeft -= engine::Time::deltaTime();

@@ -4,7 +4,8 @@
 // never moves the rider itself.
 //
 // Each frame it steers towards the next point of the course, presses jump when it reaches
-// a jump point, stands still through a point's wait and, at the end of a course, goes on
+// a jump point, stands still through a point's wait or hold (a hold lasts until a platform or
+// ship arrives, wherever it carries the rider meanwhile) and, at the end of a course, goes on
 // to the course's `next` (or stops: IsFinished). When the rider is put somewhere else
 // (a respawn, a new world) it picks up the nearest course again. What holds play up it
 // answers as a player would, after a moment on screen: a house ad is watched and closed, the
@@ -72,6 +73,8 @@ class Autopilot : public engine::Component {
   bool haveLast = false;
   int jumps = 0;
   float waitLeft = -1;  // < 0: the current point's wait has not begun
+  bool holding = false;  // standing at the current point until its holdFor arrives
+  float holdDistance = 0;  // of the holdFor from its mark, last frame
   float screenShown = 0;  // real seconds the screen being answered has been up
   engine::Vector3 lastPos;
   engine::Vector2 lastStick;

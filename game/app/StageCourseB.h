@@ -10,6 +10,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Reflect.h"
+#include "engine/core/Transform.h"
 #include "engine/math/Vector3.h"
 
 namespace game {
@@ -19,11 +20,19 @@ struct CoursePointB {
   bool jump = false;   // press jump when this point is reached
   float wait = 0;      // seconds to stand still here first (a ship or platform comes by)
   float speed = 1;     // stick push towards this point, 0..1
+  // Once here, stand (wherever the rider is carried meanwhile) until `holdFor` comes within
+  // `holdRadius` of `holdAt`, horizontally: a platform arriving at the edge, a ship at its quay.
+  engine::Ref<engine::Transform> holdFor{};
+  engine::Vector3 holdAt{};
+  float holdRadius = 0.2f;
   void Reflect(engine::FieldVisitor& v) {
     v("position", position);
     v("jump", jump);
     v("wait", wait);
     v("speed", speed);
+    v("holdFor", holdFor);
+    v("holdAt", holdAt);
+    v("holdRadius", holdRadius);
   }
 };
 

@@ -66,9 +66,15 @@ bool AppManagerB::NameScreenOpen() {
 }
 
 void AppManagerB::OnLoadingClosed() {
+  // The loaded world's own track when its theme has one (already started by the theme, so
+  // it plays on), else the app's.
+  std::shared_ptr<engine::AudioClip> music = bgSound;
+  if (WorldManager* worlds = WorldManager::Ins())
+    if (const auto& world = worlds->currentWorld(); world && world->Theme && world->Theme->Music)
+      music = world->Theme->Music;
   if (auto* audio = OrvExtension::Audio::AudioManager::Ins()) {
-    if (bgSound) audio->ChangeBGMusic(bgSound, false);
-  } else if (bgSound) {
+    if (music) audio->ChangeBGMusic(music, false);
+  } else if (music) {
     engine::Log::Warning("AppManagerB: no AudioManager in the scene, so the background music stays off");
   }
   if (!DataManagerB::UserName().empty()) {

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/math/Color.h"
+#include "engine/math/Vector3.h"
 #include "engine/render/Material.h"
 #include "game/data/BaseData.h"
 
@@ -24,7 +26,10 @@ class ListStageData : public ListBaseData<StageData> {
   ENGINE_DATA_ASSET(ListStageData)
 };
 
-// The look of a world, applied after its scene has loaded.
+// The look of a world, applied after its scene has loaded: sky, fog, ground, and the rest
+// that makes its time of day and mood (fog distances, ambient and sun light, music). A fog
+// range with FogEnd <= FogStart, a LightIntensity below 0 and a missing Music leave those as
+// they are.
 class ThemeConfigB : public engine::DataAsset {
  public:
   ENGINE_DATA_ASSET(ThemeConfigB)
@@ -32,11 +37,25 @@ class ThemeConfigB : public engine::DataAsset {
     v("FogColor", FogColor);
     v("SkyboxMaterial", SkyboxMaterial);
     v("GroundMaterial", GroundMaterial);
+    v("FogStart", FogStart);
+    v("FogEnd", FogEnd);
+    v("AmbientColor", AmbientColor);
+    v("LightColor", LightColor);
+    v("LightIntensity", LightIntensity);
+    v("LightAngles", LightAngles);
+    v("Music", Music);
   }
 
   engine::Color FogColor = engine::Color::white();
   std::shared_ptr<engine::Material> SkyboxMaterial;
   std::shared_ptr<engine::Material> GroundMaterial;
+  float FogStart = 0.0f;
+  float FogEnd = 0.0f;
+  engine::Color AmbientColor = engine::Color::clear();  // alpha 0: leave the ambient light
+  engine::Color LightColor = engine::Color::white();
+  float LightIntensity = -1.0f;
+  engine::Vector3 LightAngles = engine::Vector3::zero();  // the sun's Euler angles
+  std::shared_ptr<engine::AudioClip> Music;
 };
 
 // A world: its Name is also the name of the scene that holds its stages.

@@ -4,8 +4,11 @@
 #include "api/logevent/FirebaseLogger.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "engine/input/Input.h"
+#include "engine/render/Light.h"
 #include "engine/render/RenderSettings.h"
+#include "orvextension/audio/AudioManager.h"
 #include "game/camera/VirtualCameraControllerB.h"
 #include "game/data/DataManagerB.h"
 #include "game/gameplay/BoosterManagerB.h"
@@ -71,6 +74,24 @@ void GameplayManagerB::SetTheme(const ThemeConfigB* worldTheme) {
   engine::RenderSettings::SetFogColor(worldTheme->FogColor);
   if (engine::MeshRenderer* ground = groundRenderer.get()) {
     if (worldTheme->GroundMaterial) ground->SetSharedMaterial(worldTheme->GroundMaterial);
+  }
+  if (worldTheme->FogEnd > worldTheme->FogStart) {
+    engine::RenderSettings::SetFog(true);
+    engine::RenderSettings::SetFogMode(engine::FogMode::Linear);
+    engine::RenderSettings::SetFogStartDistance(worldTheme->FogStart);
+    engine::RenderSettings::SetFogEndDistance(worldTheme->FogEnd);
+  }
+  if (worldTheme->AmbientColor.a > 0) engine::RenderSettings::SetAmbientLight(worldTheme->AmbientColor);
+  if (worldTheme->LightIntensity >= 0) {
+    if (engine::Light* sun = engine::Light::sun()) {
+      sun->SetColor(worldTheme->LightColor);
+      sun->SetIntensity(worldTheme->LightIntensity);
+      sun->transform()->SetEulerAngles(worldTheme->LightAngles);
+    }
+  }
+  // The world's own track; the same clip keeps playing across a replay of the world.
+  if (worldTheme->Music) {
+    if (auto* audio = OrvExtension::Audio::AudioManager::Ins()) audio->ChangeBGMusic(worldTheme->Music, false);
   }
 }
 

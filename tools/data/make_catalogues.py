@@ -37,16 +37,36 @@ def feature(id_, name, desc, sort, unlocked=False, owned=False, to_unlock=(), to
     return f
 
 
-# --- Worlds: one scene each (the world's Name), one theme each.
+# --- Worlds: one scene each (the world's Name), one theme each. The theme's ground is what
+# lies below the road (tools/levels): grass, river or sea water, or nothing (a void). Fog
+# runs from `fog_range[0]` to `fog_range[1]` metres; the sun's colour, intensity and angles
+# and the ambient light set the time of day; `music` is the world's track (tools/sounds).
+def textured(texture, repeats_per_metre, tint="#FFFFFF"):
+    return {"shader": 0, "baseColor": tint, "baseMap": f"Textures/{texture}", "uvSpace": 1,
+            "textureScale": [repeats_per_metre, repeats_per_metre]}
+
+
 WORLDS = [
-    {"key": "Meadow", "name": "Meadow", "fog": [0.72, 0.84, 0.93, 1.0],
+    {"key": "Meadow", "name": "Meadow", "fog": [0.74, 0.86, 0.95, 1.0], "fog_range": [70, 280],
      "sky": {"topColor": "#3C7BD6", "horizonColor": "#BFE0F5", "bottomColor": "#E8F1E0", "exponent": 0.6},
-     "ground": {"shader": 0, "baseColor": "#5E9C45"},
-     "stages": ["Green Start", "Hay Hills", "Windmill Run", "Creek Jumps", "Orchard Gate"]},
-    {"key": "Canyon", "name": "Canyon", "fog": [0.93, 0.70, 0.50, 1.0],
+     "ground": textured("Grass", 0.1), "ambient": [0.46, 0.5, 0.56, 1], "light": [1.0, 0.97, 0.9, 1], "intensity": 1.1,
+     "sun": [50, -30, 0], "music": "Sounds/music_meadow",
+     "stages": ["Green Start", "Hay Hills", "Windmill Run", "Creek Jumps", "Orchard Gate", "Harvest Ridge"]},
+    {"key": "Canyon", "name": "Canyon", "fog": [0.93, 0.72, 0.52, 1.0], "fog_range": [60, 250],
      "sky": {"topColor": "#5A3C8C", "horizonColor": "#F2A65E", "bottomColor": "#F6D7A7", "exponent": 0.45},
-     "ground": {"shader": 0, "baseColor": "#B8703E"},
-     "stages": ["Dust Road", "Red Ledges", "Mesa Hop", "Dry Falls", "Sunset Arch"]},
+     "ground": textured("Water", 0.06, "#9FD8C8"), "ambient": [0.56, 0.46, 0.42, 1], "light": [1.0, 0.86, 0.7, 1],
+     "intensity": 1.15, "sun": [35, -60, 0], "music": "Sounds/music_canyon",
+     "stages": ["Dust Road", "Red Ledges", "Mesa Hop", "Dry Falls", "Sunset Arch", "Eagle Pass"]},
+    {"key": "Glacier", "name": "Glacier", "fog": [0.84, 0.91, 0.97, 1.0], "fog_range": [45, 220],
+     "sky": {"topColor": "#6A9FD8", "horizonColor": "#E2EEF8", "bottomColor": "#F4F8FC", "exponent": 0.5},
+     "ground": textured("Water", 0.05, "#8FB4E0"), "ambient": [0.56, 0.63, 0.74, 1], "light": [0.92, 0.96, 1.0, 1],
+     "intensity": 1.0, "sun": [30, 20, 0], "music": "Sounds/music_glacier",
+     "stages": ["Frost Bridge", "Floe Hop", "Ice Harbour", "Crystal Cut", "Polar Winds", "Glacier Crown"]},
+    {"key": "Skyline", "name": "Skyline", "fog": [0.5, 0.44, 0.62, 1.0], "fog_range": [50, 240],
+     "sky": {"topColor": "#232453", "horizonColor": "#E88A6A", "bottomColor": "#2E2642", "exponent": 0.5},
+     "ground": textured("Asphalt", 0.1, "#404048"), "ambient": [0.42, 0.42, 0.54, 1], "light": [1.0, 0.78, 0.62, 1],
+     "intensity": 0.95, "sun": [22, -80, 0], "music": "Sounds/music_skyline",
+     "stages": ["Rooftop Run", "Glass Walk", "Crane Yard", "Windy Heights", "Neon Gap", "Sky Summit"]},
 ]
 
 SKINS = [  # id, name, description, price, unlock total, unlocked, owned
@@ -95,7 +115,10 @@ def main():
         sky = write(f"Datas/Themes/Materials/Sky{key}", "Material", dict(shader=3, **w["sky"]))
         ground = write(f"Datas/Themes/Materials/Ground{key}", "Material", w["ground"])
         theme = write(f"Datas/Themes/{key}", "ThemeConfigB",
-                      {"FogColor": w["fog"], "SkyboxMaterial": sky, "GroundMaterial": ground})
+                      {"FogColor": w["fog"], "SkyboxMaterial": sky, "GroundMaterial": ground,
+                       "FogStart": w["fog_range"][0], "FogEnd": w["fog_range"][1], "AmbientColor": w["ambient"],
+                       "LightColor": w["light"], "LightIntensity": w["intensity"], "LightAngles": w["sun"],
+                       "Music": w["music"]})
         stages = []
         for s_index, stage_name in enumerate(w["stages"]):
             # No stage starts unlocked: a new game starts at the first stage anyway, and its

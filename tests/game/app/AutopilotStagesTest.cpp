@@ -1,4 +1,4 @@
-// The autopilot rides every stage of both world scenes headless: placed at a stage's start
+// The autopilot rides every stage of every world scene headless: placed at a stage's start
 // point it rides into that stage's checkpoint, which unlocks the stage once, then follows the
 // stage's course line to the next stage's start point (or into the gate), alive, and on into
 // the next checkpoint. The rider comes from its template; the stage flow managers are left out.
@@ -25,8 +25,10 @@
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/storage/DataFolder.h"
+#include "engine/tween/TweenSystem.h"
 #include "game/app/Autopilot.h"
 #include "game/app/StageCourseB.h"
+#include "game/app/StageRide.h"
 #include "game/gameplay/GameplayManagerB.h"
 #include "game/rider/Biker.h"
 #include "game/rider/ControlPositionJoyStick.h"
@@ -41,10 +43,13 @@ namespace {
 using engine::GameObject;
 using engine::Vector3;
 
+constexpr int kStagesPerWorld = 6;
+
 class AutopilotStage : public ::testing::TestWithParam<std::pair<const char*, int>> {
  protected:
   void SetUp() override {
     eng = test::MakeGameTestEngine("autopilot_stages");
+    engine::TweenSystem::Install(*eng);  // movers and ships
     ASSERT_NE(engine::SceneManager::LoadScene(GetParam().first), nullptr);
     GameObject* managers = GameObject::Create("Managers");
     managers->AddComponent<InputManagerB>();
@@ -87,7 +92,7 @@ TEST_P(AutopilotStage, RidesFromTheStartPointToTheEndOfTheCourse) {
   ASSERT_NE(own, nullptr);
   own->SetIsUnlocked(false);
   std::shared_ptr<StageData> next;
-  if (stage < 5) next = stageData(stage + 1);
+  if (stage < kStagesPerWorld) next = stageData(stage + 1);
   if (next) next->SetIsUnlocked(false);
   const int countBefore = DataManagerB::StageUnlockedCount();
   std::vector<StageData*> unlocked;
@@ -104,16 +109,12 @@ TEST_P(AutopilotStage, RidesFromTheStartPointToTheEndOfTheCourse) {
 
   auto* pilot = GameObject::Create("Autopilot")->AddComponent<Autopilot>();
   pilot->followNext = false;
-  pilot->Follow(course);
-  int frames = 0;
-  while (frames < 60 * 40 && !pilot->IsFinished() && rider->IsAlive && rider->transform()->position().y > -25) {
-    eng->Frame();
-    ++frames;
-  }
+  StageRide ride;
+  RideCourse(*eng, *rider, *pilot, *course, 60.0f, ride);
   const Vector3 pos = rider->transform()->position();
   const Vector3 end = course->points.back().position;
-  EXPECT_TRUE(pilot->IsFinished()) << "stopped before point " << pilot->PointIndex() << " of " << course->points.size()
-                                   << " at " << pos.x << ", " << pos.y << ", " << pos.z << " after " << frames << " frames";
+  EXPECT_TRUE(ride.finished) << "stopped before point " << pilot->PointIndex() << " of " << course->points.size()
+                             << " at " << pos.x << ", " << pos.y << ", " << pos.z << " after " << ride.seconds << " s";
   EXPECT_TRUE(rider->IsAlive);
   EXPECT_LT(Vector3::Distance(Vector3(pos.x, 0, pos.z), Vector3(end.x, 0, end.z)), 2.0f);
   EXPECT_NEAR(pos.y, end.y, 0.5f);
@@ -124,7 +125,7 @@ TEST_P(AutopilotStage, RidesFromTheStartPointToTheEndOfTheCourse) {
   EXPECT_EQ(unlocked[0], own.get());
   EXPECT_EQ(std::count(unlocked.begin(), unlocked.end(), own.get()), 1);
   EXPECT_EQ(countAtOwn, countBefore + 1);
-  if (stage < 5) {
+  if (stage < kStagesPerWorld) {
     // The course ends at the next start point; coasting on carries the rider into the next
     // checkpoint.
     eng->RunFrames(90);
@@ -139,11 +140,14 @@ TEST_P(AutopilotStage, RidesFromTheStartPointToTheEndOfTheCourse) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Worlds, AutopilotStage,
-                         ::testing::Values(std::pair{"Meadow", 1}, std::pair{"Meadow", 2}, std::pair{"Meadow", 3},
-                                           std::pair{"Meadow", 4}, std::pair{"Meadow", 5}, std::pair{"Canyon", 1},
-                                           std::pair{"Canyon", 2}, std::pair{"Canyon", 3}, std::pair{"Canyon", 4},
-                                           std::pair{"Canyon", 5}),
+std::vector<std::pair<const char*, int>> EveryStage() {
+  std::vector<std::pair<const char*, int>> all;
+  for (const char* world : {"Meadow", "Canyon", "Glacier", "Skyline"})
+    for (int stage = 1; stage <= kStagesPerWorld; ++stage) all.emplace_back(world, stage);
+  return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Worlds, AutopilotStage, ::testing::ValuesIn(EveryStage()),
                          [](const auto& info) { return std::string(info.param.first) + std::to_string(info.param.second); });
 
 }  // namespace

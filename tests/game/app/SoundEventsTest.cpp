@@ -248,8 +248,8 @@ class ShippedSounds : public test::ShippedGame {
 };
 
 TEST_F(ShippedSounds, EverySoundEventPlaysItsClipThroughItsGroup) {
-  // The music started with the end of loading and goes on.
-  EXPECT_TRUE(Listen(0.02).count({"Sounds/music_loop", "BgMusic"}));
+  // The first world's track started with the end of loading and goes on.
+  EXPECT_TRUE(Listen(0.02).count({"Sounds/music_meadow", "BgMusic"}));
   PlayEvents();
 }
 

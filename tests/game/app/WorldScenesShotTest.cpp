@@ -18,6 +18,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
 #include "game/data/WorldData.h"
+#include "game/gameplay/GameplayManagerB.h"
 
 namespace game {
 namespace {
@@ -29,31 +30,32 @@ TEST(WorldScenesShot, EachStageFromBehindItsStartPoint) {
   const char* env = std::getenv("BP_SHOT_DIR");
   if (!env || !*env) GTEST_SKIP() << "set BP_SHOT_DIR (and run under a display) to write the pictures";
   const std::string dir = env;
-  for (std::string world : {"Meadow", "Canyon"}) {
+  for (std::string world : {"Meadow", "Canyon", "Glacier", "Skyline"}) {
     engine::EngineConfig config;
     config.headless = false;
     engine::Engine eng(config);
     engine::RenderSystem* renderer = game::test::AddWindowRenderer(eng);
     ASSERT_NE(renderer, nullptr) << "no window: run under xvfb-run";
     ASSERT_NE(engine::SceneManager::LoadScene(world), nullptr);
-    if (auto theme = engine::Resources::Load<ThemeConfigB>("Datas/Themes/" + world)) {
-      if (theme->SkyboxMaterial) engine::RenderSettings::SetSkybox(theme->SkyboxMaterial);
-      engine::RenderSettings::SetFogColor(theme->FogColor);
-    }
     GameObject* sun = GameObject::Create("Sun");
     sun->transform()->SetEulerAngles({50.0f, -30.0f, 0.0f});
     sun->AddComponent<engine::Light>()->SetIntensity(1.1f);
+    // The world's whole look, as its load applies it.
+    auto* gameplay = GameObject::Create("Gameplay")->AddComponent<GameplayManagerB>();
+    gameplay->SetTheme(engine::Resources::Load<ThemeConfigB>("Datas/Themes/" + world).get());
     GameObject* cam = GameObject::Create("Main Camera");
     cam->SetTag("MainCamera");
     auto* camera = cam->AddComponent<engine::Camera>();
     camera->SetFieldOfView(60);
     camera->SetFarClipPlane(400);
-    for (int i = 1; i <= 5; ++i) {
+    for (int i = 1; i <= 6; ++i) {
       GameObject* start = GameObject::Find("Stage" + std::to_string(i) + "/CheckPoint/StartPoint");
       ASSERT_NE(start, nullptr);
       const Vector3 p = start->transform()->position();
-      cam->transform()->SetPosition(p + Vector3(9, 14, -12));
-      cam->transform()->SetEulerAngles({32.0f, -18.0f, 0.0f});
+      // Behind the rider, as the chase camera sees the stage.
+      const engine::Quaternion facing = start->transform()->rotation();
+      cam->transform()->SetPosition(p + facing * Vector3(0, 3, -5.5f));
+      cam->transform()->SetRotation(facing * engine::Quaternion::Euler(15.0f, 0, 0));
       eng.RunFrames(3);
       const std::string file = dir + "/" + world + "_stage" + std::to_string(i) + ".png";
       ASSERT_TRUE(renderer->SaveScreenshot(file)) << file;

@@ -101,9 +101,14 @@ class AppStart : public game_data_test::DataFixture {
     auto* play = Screen<PlayGUIB>("PlayGUIB");
     return play && play->gameObject()->activeSelf();
   }
+  // The loaded world's own track (its theme's), else the app's.
   bool MusicIsOurs() const {
     auto* item = audio->bgAudioItem();
-    return item && item->Source() && item->Source()->clip() == music;
+    std::shared_ptr<engine::AudioClip> expected = music;
+    if (auto* worlds = WorldManager::Ins(); worlds && worlds->currentWorld() && worlds->currentWorld()->Theme &&
+                                            worlds->currentWorld()->Theme->Music)
+      expected = worlds->currentWorld()->Theme->Music;
+    return item && item->Source() && item->Source()->clip() == expected;
   }
 
   template <class F>

@@ -152,7 +152,7 @@ TEST_F(BikeBots, BotsLeaveAllAtOnceWhenAWorldLoadsAndComeBackInTheNewWorld) {
   ASSERT_TRUE(eng->RunUntil([this] { return bots->createdBots().size() == 2; }, 60));
   EXPECT_EQ(bots->playerProfile()->Name, DataManagerB::UserName());
   for (const auto& bot : bots->createdBots()) {
-    EXPECT_LE(bot->Profile()->Stage(), 4);  // Meadow's stages
+    EXPECT_LE(bot->Profile()->Stage(), 5);  // Meadow's stages
     EXPECT_TRUE(bot->controller->Agent()->isOnNavMesh());
     auto* biker = dynamic_cast<BikerBot*>(bot.get());
     ASSERT_NE(biker, nullptr);
@@ -173,13 +173,13 @@ TEST_F(BikeBots, BotsLeaveAllAtOnceWhenAWorldLoadsAndComeBackInTheNewWorld) {
   WorldManager::OnLoadWorldStart.Remove(sub);
   EXPECT_EQ(seenAtStart, 0);  // the bots manager had turned them off already
 
-  // The start batch again, placed on Canyon's areas (stages 5 to 9) by the player's stage.
+  // The start batch again, placed on Canyon's areas (stages 6 to 11) by the player's stage.
   ASSERT_TRUE(eng->RunUntil([this] { return bots->createdBots().size() == 2; }, 60));
   EXPECT_TRUE(bots->isOn());
   eng->RunFrames(90);
   for (const auto& bot : bots->createdBots()) {
-    EXPECT_GE(bot->Profile()->Stage(), 5);
-    EXPECT_LE(bot->Profile()->Stage(), 9);
+    EXPECT_GE(bot->Profile()->Stage(), 6);
+    EXPECT_LE(bot->Profile()->Stage(), 11);
     EXPECT_TRUE(bot->controller->Agent()->isOnNavMesh());
     EXPECT_TRUE(bot->controller->IsMoving() || bot->controller->isJumping());
   }
@@ -189,7 +189,7 @@ TEST_F(BikeBots, BotsLeaveAllAtOnceWhenAWorldLoadsAndComeBackInTheNewWorld) {
   const float before = bots->playerProfile()->LastTimeUpdate;
   eng->RunFrames(1);
   CheckPointB::OnUnlockStage.Invoke(nullptr);
-  EXPECT_EQ(bots->playerProfile()->Stage(), 6);
+  EXPECT_EQ(bots->playerProfile()->Stage(), 7);
   EXPECT_GT(bots->playerProfile()->LastTimeUpdate, before);
 }
 

@@ -27,7 +27,7 @@ TEST_P(WorldCourse, ABotRunsEveryAreaAndJumpsEveryGap) {
   ASSERT_NE(engine::SceneManager::LoadScene(GetParam().world), nullptr);
   ParkourAreaManager* areas = ParkourAreaManager::Ins();
   ASSERT_NE(areas, nullptr);
-  EXPECT_EQ(areas->TotalArea(), 5);
+  EXPECT_EQ(areas->TotalArea(), 6);
   EXPECT_EQ(areas->startIndex, GetParam().firstStage);
   size_t links = 0;
   for (const auto& area : areas->areas) {
@@ -36,14 +36,14 @@ TEST_P(WorldCourse, ABotRunsEveryAreaAndJumpsEveryGap) {
     links += area->links.size();
     for (const auto& link : area->links) EXPECT_FALSE(link->enabled());  // nobody holds it yet
   }
-  EXPECT_GE(links, 5u);
+  EXPECT_GE(links, 6u);
 
   auto* manager = engine::GameObject::Create("Bots")->AddComponent<ParkourBotManager>();
   manager->Initialize(std::make_shared<ProfileData>("Me", GetParam().firstStage, true));
   manager->bot = engine::Resources::Load<engine::Prefab>("Prefabs/Bots/BikerBot");
   manager->test = true;
   manager->testStartIndex = GetParam().firstStage;
-  manager->testEndIndex = GetParam().firstStage + 5;
+  manager->testEndIndex = GetParam().firstStage + 6;
   ParkourBot* bot = manager->CreateBot(false);
   ASSERT_NE(bot, nullptr);
 
@@ -61,7 +61,7 @@ TEST_P(WorldCourse, ABotRunsEveryAreaAndJumpsEveryGap) {
       60 * 150);
   EXPECT_TRUE(done) << "stuck at stage " << lastStage << " near " << bot->transform()->position().x << ", "
                     << bot->transform()->position().y << ", " << bot->transform()->position().z;
-  EXPECT_EQ(bot->Profile()->Stage(), GetParam().firstStage + 5);
+  EXPECT_EQ(bot->Profile()->Stage(), GetParam().firstStage + 6);
   EXPECT_EQ(jumps, links);
   EXPECT_EQ(bot->dieCount(), 0);
   for (const auto& line : log.Lines()) EXPECT_LT(line.level, engine::LogLevel::Error) << line.text;
@@ -78,7 +78,7 @@ TEST_P(WorldCourse, BotsThatKeepChoosingToDieFallOrCrashAndRespawnOnTheCourse) {
   manager->bot = engine::Resources::Load<engine::Prefab>("Prefabs/Bots/BikerBot");
   manager->test = true;
   std::vector<ParkourBot*> bots;
-  for (int stage = 0; stage < 5; ++stage) {
+  for (int stage = 0; stage < 6; ++stage) {
     manager->testStartIndex = GetParam().firstStage + stage;
     manager->testEndIndex = manager->testStartIndex + 1;
     ParkourBot* bot = manager->CreateBot(false);
@@ -109,7 +109,8 @@ TEST_P(WorldCourse, BotsThatKeepChoosingToDieFallOrCrashAndRespawnOnTheCourse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Worlds, WorldCourse,
-                         ::testing::Values(WorldCase{"Meadow", 0}, WorldCase{"Canyon", 5}),
+                         ::testing::Values(WorldCase{"Meadow", 0}, WorldCase{"Canyon", 6}, WorldCase{"Glacier", 12},
+                                           WorldCase{"Skyline", 18}),
                          [](const auto& info) { return std::string(info.param.world); });
 
 }  // namespace

@@ -54,19 +54,28 @@ TEST_F(DataManagerFixture, ShippedCataloguesLoadCleanlyWithTheirContent) {
 
   ASSERT_TRUE(data->Worlds() && data->ShopSkins() && data->BikeDatas() && data->Booters() && data->NameDatas());
   const auto& worlds = data->Worlds()->Datas;
-  ASSERT_GE(worlds.size(), 2u);
-  std::set<std::string> fogs;
+  ASSERT_GE(worlds.size(), 4u);
+  std::set<std::string> fogs, tracks;
   for (const auto& world : worlds) {
-    EXPECT_EQ(world->Datas.size(), 5u) << world->ID;
+    EXPECT_EQ(world->Datas.size(), 6u) << world->ID;
     EXPECT_FALSE(world->Name.empty());
     ASSERT_TRUE(world->Theme) << world->ID;
     ASSERT_TRUE(world->Theme->SkyboxMaterial && world->Theme->GroundMaterial) << world->ID;
     EXPECT_EQ(world->Theme->SkyboxMaterial->shader(), engine::ShaderKind::Sky);
     const auto& fog = world->Theme->FogColor;
     fogs.insert(engine::Str(fog.r, ",", fog.g, ",", fog.b));
+    // The rest of the look: fog distances, the sun, a textured ground with its mipmaps, music.
+    EXPECT_GT(world->Theme->FogEnd, world->Theme->FogStart) << world->ID;
+    EXPECT_GE(world->Theme->LightIntensity, 0.0f) << world->ID;
+    auto ground = world->Theme->GroundMaterial->mainTexture();
+    ASSERT_TRUE(ground) << world->ID;
+    EXPECT_GT(ground->mipmapCount(), 1) << world->ID;
+    EXPECT_EQ(world->Theme->GroundMaterial->uvSpace(), engine::UvSpace::World);
+    if (world->Theme->Music) tracks.insert(world->Theme->Music->resourcePath());
   }
-  EXPECT_EQ(fogs.size(), worlds.size());  // each world has its own fog
-  EXPECT_EQ(data->Worlds()->GetTotalStage(), static_cast<int>(5 * worlds.size()));
+  EXPECT_EQ(fogs.size(), worlds.size());  // each world has its own fog...
+  EXPECT_EQ(tracks.size(), worlds.size());  // ...and its own music
+  EXPECT_EQ(data->Worlds()->GetTotalStage(), static_cast<int>(6 * worlds.size()));
   // A fresh player starts on the first stage; every stage is locked until its checkpoint.
   for (const auto& world : worlds)
     for (const auto& stage : world->Datas) EXPECT_FALSE(stage->IsUnlocked()) << stage->ID;

@@ -10,6 +10,8 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
@@ -138,10 +140,33 @@ TEST_F(Gameplay, SetThemeChangesSkyFogAndGround) {
   theme->FogColor = engine::Color(0.2f, 0.4f, 0.6f, 1);
   theme->SkyboxMaterial = std::make_shared<engine::Material>();
   theme->GroundMaterial = std::make_shared<engine::Material>();
+  auto* sun = engine::GameObject::Create("Sun")->AddComponent<engine::Light>();
+  sun->SetIntensity(0.7f);
+  const engine::Color ambient = engine::RenderSettings::ambientLight();
+  // Without a fog range, an ambient colour or a light intensity those stay as they are.
   manager->SetTheme(theme.get());
   EXPECT_EQ(engine::RenderSettings::fogColor(), theme->FogColor);
   EXPECT_EQ(engine::RenderSettings::skybox(), theme->SkyboxMaterial);
   EXPECT_EQ(ground->sharedMaterial(), theme->GroundMaterial);
+  EXPECT_FALSE(engine::RenderSettings::fog());
+  EXPECT_EQ(engine::RenderSettings::ambientLight(), ambient);
+  EXPECT_FLOAT_EQ(sun->intensity(), 0.7f);
+  // With them: fog from start to end, the ambient light and the sun's colour, strength and angle.
+  theme->FogStart = 40;
+  theme->FogEnd = 200;
+  theme->AmbientColor = engine::Color(0.5f, 0.4f, 0.3f, 1);
+  theme->LightColor = engine::Color(1, 0.8f, 0.6f, 1);
+  theme->LightIntensity = 1.2f;
+  theme->LightAngles = engine::Vector3(30, -60, 0);
+  manager->SetTheme(theme.get());
+  EXPECT_TRUE(engine::RenderSettings::fog());
+  EXPECT_FLOAT_EQ(engine::RenderSettings::fogStartDistance(), 40);
+  EXPECT_FLOAT_EQ(engine::RenderSettings::fogEndDistance(), 200);
+  EXPECT_EQ(engine::RenderSettings::ambientLight(), theme->AmbientColor);
+  EXPECT_EQ(sun->color(), theme->LightColor);
+  EXPECT_FLOAT_EQ(sun->intensity(), 1.2f);
+  EXPECT_NEAR(sun->transform()->eulerAngles().x, 30, 0.01f);
+  EXPECT_NEAR(sun->transform()->eulerAngles().y, 300, 0.01f);
   // No theme: logged, the look stays.
   manager->SetTheme(nullptr);
   EXPECT_EQ(engine::RenderSettings::fogColor(), theme->FogColor);

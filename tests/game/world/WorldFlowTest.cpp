@@ -16,6 +16,9 @@
 #include "engine/core/Transform.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/storage/PlayerPrefs.h"
@@ -24,6 +27,7 @@
 #include "game/rider/Biker.h"
 #include "game/world/StageManagerB.h"
 #include "game/world/WorldManager.h"
+#include "orvextension/audio/AudioManager.h"
 #include "tests/game/data/DataTestSupport.h"
 
 namespace game {
@@ -79,8 +83,10 @@ class WorldFlow : public game_data_test::DataFixture {
     eng->SetActiveScene(eng->CreateScene("Boot"));
     GameObject* ground = GameObject::Create("BigGround");
     groundRenderer = ground->AddComponent<engine::MeshRenderer>();
+    sun = GameObject::Create("Sun")->AddComponent<engine::Light>();
     GameObject* managers = GameObject::Create("Managers");
     managers->AddComponent<DataManagerB>();
+    audio = managers->AddComponent<OrvExtension::Audio::AudioManager>();
     gameplay = managers->AddComponent<GameplayManagerB>();
     gameplay->groundRenderer = groundRenderer;
     auto prefab = engine::Resources::Load<engine::Prefab>("Prefabs/Biker");
@@ -133,6 +139,15 @@ class WorldFlow : public game_data_test::DataFixture {
     EXPECT_EQ(engine::RenderSettings::fogColor(), theme->FogColor) << worldName;
     EXPECT_EQ(engine::RenderSettings::skybox(), theme->SkyboxMaterial) << worldName;
     EXPECT_EQ(groundRenderer->sharedMaterial(), theme->GroundMaterial) << worldName;
+    EXPECT_TRUE(engine::RenderSettings::fog());
+    EXPECT_EQ(engine::RenderSettings::fogEndDistance(), theme->FogEnd) << worldName;
+    EXPECT_EQ(sun->color(), theme->LightColor) << worldName;
+    // The world's own track, in the music group (the settings' music switch and volume).
+    auto* music = audio->bgAudioItem();
+    ASSERT_TRUE(music && music->Source()) << worldName;
+    EXPECT_EQ(music->Source()->clip(), theme->Music) << worldName;
+    ASSERT_NE(music->Source()->outputAudioMixerGroup(), nullptr);
+    EXPECT_EQ(music->Source()->outputAudioMixerGroup()->name(), "BgMusic");
   }
   // One load's events: start, then progress (rising within 0..1), then complete.
   void ExpectOneLoadWithProgress() {
@@ -162,6 +177,8 @@ class WorldFlow : public game_data_test::DataFixture {
   engine::SubscriptionId progressSub = 0;
   std::vector<std::string> flow;
   std::vector<float> progress;
+  engine::Light* sun = nullptr;
+  OrvExtension::Audio::AudioManager* audio = nullptr;
   bool initilizedAtStart = true;
   bool activeAtComplete = false;
   Vector3 positionAtComplete;
@@ -323,8 +340,8 @@ TEST_F(WorldFlow, SkipGoesToTheNextStageAcrossWorldsAndWrapsAfterTheLast) {
   };
   const Case cases[] = {
       {"stage_meadow_2", "Meadow", "Meadow", 3, false},
-      {"stage_meadow_5", "Meadow", "Canyon", 1, true},
-      {"stage_canyon_5", "Canyon", "Meadow", 1, true},
+      {"stage_meadow_6", "Meadow", "Canyon", 1, true},
+      {"stage_skyline_6", "Skyline", "Meadow", 1, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.unlocked);
