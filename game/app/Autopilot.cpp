@@ -160,10 +160,13 @@ void Autopilot::Update() {
   if (!r || !r->IsActivated || !r->IsAlive) {
     Release();
     haveLast = false;
+    lost = true;
     return;
   }
   const Vector3 pos = r->transform()->position();
-  const bool teleported = haveLast && (pos - lastPos).magnitude() > kTeleportDistance;
+  // Back from a death or a load: wherever the rider stands now, as after a teleport.
+  const bool teleported = lost || (haveLast && (pos - lastPos).magnitude() > kTeleportDistance);
+  lost = false;
   lastPos = pos;
   haveLast = true;
 

@@ -71,6 +71,7 @@ class Autopilot : public engine::Component {
   bool finished = false;
   bool jumpHeld = false;
   bool haveLast = false;
+  bool lost = false;  // the rider was dead or switched off since the last step
   int jumps = 0;
   float waitLeft = -1;  // < 0: the current point's wait has not begun
   bool holding = false;  // standing at the current point until its holdFor arrives

@@ -38,6 +38,7 @@ WORLDS = [
     {"name": "Skyline", "below": "void", "depth": 45, "road": ("Asphalt", "#FFFFFF", 0.25), "scenery": "skyline"},
 ]
 MATERIALS_DIR = "Materials/Worlds"
+BOOST_CLEAR = 70.0   # metres of road from a speed strip to the next ferry or ship
 # Every kind of level object appears in every world at least once (checked at the end).
 REQUIRED_KINDS = None  # filled from KINDS below
 
@@ -321,6 +322,9 @@ class World:
         self.keep_out = []    # (x, z) of every level object, movers' points and ship routes
         self.kinds = set()
         self.low = 0.0
+        self.along = 0.0      # metres of road laid so far in this world
+        self.boosts = []      # (metres along, where) of each speed strip
+        self.holds = []       # (metres along, where) of each ferry and sail
         mat = f"{MATERIALS_DIR}/{self.name}Road"
         self.road_mat = mat
 
@@ -413,7 +417,7 @@ def build_stage(world, index, stage, cur, root):
         obj("StartPoint", (0, 0, START_AT - CHECKPOINT_AT))]))
     objs[-1]["components"].insert(0, {"type": "BoxCollider", "fields": {"isTrigger": True, "center": [0, 1.5, 0], "size": [width, 3, 1]}})
     objs[-1]["layer"] = TRIGGER_LAYER
-    ground("Pad", PAD, cur.y, cur.y, width); cur.advance(START_AT); point(); bot_point((cur.x, cur.z), cur.y); cur.advance(PAD - START_AT)
+    ground("Pad", PAD, cur.y, cur.y, width); world.along += PAD; cur.advance(START_AT); point(); bot_point((cur.x, cur.z), cur.y); cur.advance(PAD - START_AT)
     segs = stage["segments"]
     last_length = 0.0  # of the segment before, when it was road the rider can run up on
     for i, seg in enumerate(segs):
@@ -512,6 +516,7 @@ def build_stage(world, index, stage, cur, root):
             point(at=(sp[0], cur.y, sp[1]), speed=0.75)
             point(at=(land[0], cur.y + rise, land[1]), speed=0.75, hold=(f"{base}/Ship", (end[0], cur.y + rise, end[1]), 0.2))
             length = hole + deck + length
+        if k in ("ferry", "sail"): world.holds.append((world.along, seg["where"]))
         # Objects along this segment, placed from its start.
         for j, (kind, p) in enumerate(seg["objects"]):
             sx, sy, sz, syaw = start
@@ -523,12 +528,14 @@ def build_stage(world, index, stage, cur, root):
                  "yaw": syaw + p.get("dir", 0), "name": f"{name}_{kind}{j}", "path": root, "width": w}
             objs.extend(KINDS[kind](p, c))
             world.kinds.add(kind)
+            if kind == "speed": world.boosts.append((world.along + d, seg["where"]))
             if kind in ("trap", "hidden_trap") and p.get("armed", 1):
                 lead = d - CRASH_LEAD
                 lat = max(-(w / 2 - 1), min(w / 2 - 1, side))
                 bot["suicides"].append({"position": (sx + f[0] * lead + f[1] * lat, surf, sz + f[1] * lead - f[0] * lat),
                                         "yaw": syaw, "type": 1, "distance": CRASH_LEAD})
         last_length = length if k in ("straight", "up", "down") else 0.0
+        world.along += length if k != "turn" else w
         if k != "turn":
             cur.advance(length, dy)
             point(wait=kv.get("wait", 0), speed=kv.get("speed", 1))
@@ -740,6 +747,10 @@ def build_world(index):
         obj("Name", (0, 4.2, 0), comps=[{"type": "TextMesh", "fields": {"text": next_world or "Coming Soon", "fontSize": 0.8, "billboard": True, "color": "#FFFFFF"}}])]))
     end[-1]["layer"] = TRIGGER_LAYER
     gate_point = {"position": r4((cur.x, cur.y, cur.z + 0.0))}
+    # The autopilot's line ends past an open gate, so that it is through the gate's trigger
+    # when it counts the course done; a closed gate's barrier stops it at the gate.
+    past_gate = cur.at(1.5)
+    course_end = {"position": r4((past_gate[0], cur.y, past_gate[1]))} if next_world else gate_point
     out = []
     for i, (root, sid, objs, course, bot, _) in enumerate(stages):
         # The course runs to the next stage's checkpoint (the gate for the last stage) and a
@@ -748,7 +759,7 @@ def build_world(index):
             nxt = stages[i + 1][3][0]["position"]
             course = course + [{"position": nxt}]
         else:
-            course = course + [gate_point]
+            course = course + [course_end]
         course_fields = {"StageID": sid, "points": course}
         if i + 1 < len(stages): course_fields["next"] = {"path": f"{stages[i + 1][0]}/Course", "type": "StageCourseB"}
         if i + 1 == len(stages):
@@ -771,6 +782,11 @@ def build_world(index):
     floor_y = world.low - spec["depth"]
     floor = below(world, floor_y, (min(xs), max(xs), min(zs), max(zs)))
     dressing, count = scenery(world, floor_y)
+    # A boosted rider cannot slow down for a ferry or a spring: the boost must have worn off.
+    for at, where in world.boosts:
+        for hold, hold_where in world.holds:
+            if 0 < hold - at < BOOST_CLEAR:
+                sys.exit(f"{where}: a speed strip {hold - at:.0f} m before the ferry or ship at {hold_where}; keep {BOOST_CLEAR:.0f} m between them")
     missing = [k for k in REQUIRED_KINDS if k not in world.kinds]
     if missing: sys.exit(f"{name}: every kind of level object appears in every world; missing {', '.join(missing)}")
     # The road is the world's navigation mesh (baked at load, cached by its inputs), sized
