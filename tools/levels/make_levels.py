@@ -30,11 +30,12 @@ STAGES_PER_WORLD = 6
 # The worlds in play order; each gate leads to the next, the last one's says "Coming Soon".
 # `below`: what a rider falls into, `depth` metres under the world's lowest road: `ground` and
 # `water` wear the theme's ground material (tools/data), the water flowing; a `void` shows
-# nothing. `road`: texture, tint and repeats per metre of the road surface.
+# nothing. Deep enough everywhere that a rider falling off is falling fast (the jetpack offer)
+# before he lands. `road`: texture, tint and repeats per metre of the road surface.
 WORLDS = [
-    {"name": "Meadow", "below": "ground", "depth": 7, "road": ("Dirt", "#FFFFFF", 0.25), "scenery": "meadow"},
-    {"name": "Canyon", "below": "water", "depth": 6, "road": ("Sand", "#FFFFFF", 0.25), "scenery": "canyon"},
-    {"name": "Glacier", "below": "water", "depth": 5, "road": ("Ice", "#FFFFFF", 0.2), "scenery": "glacier"},
+    {"name": "Meadow", "below": "ground", "depth": 24, "road": ("Dirt", "#FFFFFF", 0.25), "scenery": "meadow"},
+    {"name": "Canyon", "below": "water", "depth": 24, "road": ("Sand", "#FFFFFF", 0.25), "scenery": "canyon"},
+    {"name": "Glacier", "below": "water", "depth": 24, "road": ("Ice", "#FFFFFF", 0.2), "scenery": "glacier"},
     {"name": "Skyline", "below": "void", "depth": 45, "road": ("Asphalt", "#FFFFFF", 0.25), "scenery": "skyline"},
 ]
 MATERIALS_DIR = "Materials/Worlds"
@@ -580,7 +581,7 @@ SIZES = {  # (w, h, d) ranges; RISING kinds' heights are above the road's height
     "Building": ((8, 16), (-8, 12)), "Tower": ((3, 5), (15, 45)), "Cloud": ((10, 26), (3, 6)),
 }
 # Kinds that stand on what lies below and reach up to about the road's height.
-RISING = {"Tree", "Pine", "Mesa", "Windmill", "Building", "Tower"}
+RISING = {"Mesa", "Building", "Tower"}
 
 def dist_to_segment(px, pz, s):
     x0, z0, x1, z1 = s[0], s[1], s[2], s[3]
