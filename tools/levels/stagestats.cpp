@@ -47,8 +47,8 @@ struct Row {
 // One stage in a fresh engine, as the per-stage test rides it.
 bool Ride(const std::string& world, int number, const std::string& stageID, Row& row) {
   auto eng = std::make_unique<engine::Engine>();
-  eng->AddSystem(std::make_unique<engine::InputSystem>(), -100);
-  eng->AddSystem(std::make_unique<engine::PhysicsSystem>(), engine::PhysicsSystem::kDefaultOrder);
+  eng->AddSystem(std::make_unique<engine::InputSystem>(), engine::SystemOrder::Input);
+  eng->AddSystem(std::make_unique<engine::PhysicsSystem>(), engine::SystemOrder::Physics);
   engine::TweenSystem::Install(*eng);
   if (!engine::SceneManager::LoadScene(world)) return false;
   engine::GameObject* managers = engine::GameObject::Create("Managers");
