@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -45,6 +47,14 @@ bool Overlaps(const engine::Rect& a, const engine::Rect& b) {
   return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
+// The camera is placed after every late update; tags are laid out after it, so that the
+// room they take is where this frame draws them.
+class NameTagLayout : public engine::EngineSystem {
+ public:
+  static constexpr int kOrder = 10;  // after the camera system's 0
+  void AfterLateUpdate() override { NameTagB::LayoutAll(); }
+};
+
 }  // namespace
 
 const std::vector<NameTagB*>& NameTagB::All() { return Tags(); }
@@ -56,11 +66,11 @@ void NameTagB::OnEnable() {
     haveAuthored = true;
   }
   Tags().push_back(this);
+  if (engine::Engine* e = engine::Engine::Current(); e && !e->GetSystem<NameTagLayout>())
+    e->AddSystem(std::make_unique<NameTagLayout>(), NameTagLayout::kOrder);
 }
 
 void NameTagB::OnDisable() { std::erase(Tags(), this); }
-
-void NameTagB::LateUpdate() { LayoutAll(); }
 
 float NameTagB::Wanted(float metres) const {
   if (fadeEnd <= fadeStart) return metres <= fadeStart ? 1.0f : 0.0f;

@@ -42,9 +42,8 @@ class NameTagB : public engine::Component {
 
   void OnEnable() override;
   void OnDisable() override;
-  void LateUpdate() override;
 
-  // Lays out every enabled tag for this frame (once a frame; LateUpdate calls it).
+  // Lays out every enabled tag for this frame (once a frame, once the camera has moved).
   static void LayoutAll();
   static const std::vector<NameTagB*>& All();
 

@@ -20,12 +20,16 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
+#include "game/app/Autopilot.h"
 #include "game/app/GameApp.h"
 #include "game/appstart/AppManagerB.h"
-#include "game/data/DataManagerB.h"
-#include "game/screens/ClearStageGUIB.h"
+#include "game/bots/RankUI.h"
+#include "game/rider/NameTagB.h"
 #include "game/screens/NameGUI.h"
 #include "game/screens/PlayGUIB.h"
+#include "game/world/CheckPointB.h"
+#include "game/world/StageManagerB.h"
+#include "game/world/WorldManager.h"
 #include "orvextension/gui/GUIController.h"
 #include "tests/engine/services/web/LoopbackServer.h"
 #include "tests/game/app/ShippedGameFixture.h"
@@ -118,12 +122,28 @@ TEST_F(FirstPlayShot, AFirstRide) {
   online.Get("/", [](const bptest::HttpRequest&, bptest::HttpResponse& res) { res.status = 200; });
   online.Start();
   API::Connectivity::NoInternetGUI::SetCheckAddress(online.Url("/"));
-  // Ride on a little, so that the bots spread along the course.
-  Input::SimulateAxis("Vertical", 1);
-  RunFor(1);
-  Input::SimulateAxis("Vertical", 0);
-  RunFor(1);
+  // A drag above the stick's quarter puts the camera hint away, as a first look around does.
+  Input::SimulateTouchBegan(4, {400, 740});
+  eng->Frame();
+  for (int i = 1; i <= 8; ++i) {
+    Input::SimulateTouchMoved(4, {400.0f + 6.0f * static_cast<float>(i), 740});
+    eng->Frame();
+  }
+  Input::SimulateTouchEnded(4);
+  // Ride among the bots (the autopilot steers through the stick's own input and turns offers
+  // down) until a rider joins, its notice up, while a bot's tag is in view.
+  Autopilot* pilot = Autopilot::Install();
+  ASSERT_NE(pilot, nullptr);
+  const auto placed = [] {
+    bool notice = false, tag = false;
+    for (ConnectText* c : engine::GameObject::FindObjectsOfType<ConnectText>(false))
+      notice |= c->text && c->text->color().a > 0.8f;
+    for (NameTagB* t : NameTagB::All()) tag |= t->Visibility() > 0.9f;
+    return notice && tag;
+  };
+  EXPECT_TRUE(RunFor(120, placed)) << "no join notice with a bot's tag in view within 120 s";
   Shot("first_play_bots.png");
+  pilot->SetEnabled(false);
 
   auto* play = static_cast<PlayGUIB*>(Screen("PlayGUIB"));
   ASSERT_NE(play, nullptr);
@@ -133,9 +153,14 @@ TEST_F(FirstPlayShot, AFirstRide) {
   GUIController::Ins()->Close("ShopGUIB");
   RunFor(1);
 
-  auto* clear = GUIController::Ins()->Open<ClearStageGUIB>();
-  ASSERT_NE(clear, nullptr);
-  clear->SetUpBike(std::dynamic_pointer_cast<BikeData>(DataManagerB::Ins()->BikeDatas()->LockedSkin()));
+  // Two checkpoints reached: the second opens the stage clear screen.
+  for (int reached = 0; reached < 2; ++reached) {
+    CheckPointB* checkPoint = WorldManager::Ins()->StageManager()->lastStage();
+    ASSERT_NE(checkPoint, nullptr);
+    checkPoint->Check();
+    RunFor(1);
+  }
+  ASSERT_TRUE(RunFor(5, [] { return Screen("ClearStageGUIB") != nullptr; })) << "no stage clear";
   RunFor(2);
   Shot("first_stage_clear.png");
 }

@@ -403,6 +403,38 @@ TEST_F(FirstPlay, NameTagsFadeWithDistanceAndNeverPileUp) {
   engine::Time::SetTimeScale(1);
 }
 
+// While the camera turns, a tag's room is taken where this frame draws it: a tag laid out with
+// the camera of the frame before would give way to the wrong part of the interface.
+TEST_F(FirstPlay, ATagTakesItsRoomWhereTheTurningCameraDrawsIt) {
+  IntoPlay();
+  engine::Camera* cam = engine::Camera::main();
+  ASSERT_NE(cam, nullptr);
+  std::vector<NameTagB*> tags = NameTagB::All();
+  ASSERT_FALSE(tags.empty());
+  NameTagB* tag = tags.front();
+  const engine::Vector3 eye = cam->transform()->position();
+  const engine::Vector3 ahead = eye + cam->ScreenPointToDirection({360, 700, 0}) * 10;
+  const engine::Vector2 screen = engine::UIScreenSize();
+  // A finger drags across the top of the screen, turning the view a little every frame.
+  Input::SimulateTouchBegan(5, {420, 1000});
+  Frames(1);
+  float turned = 0;
+  for (int i = 1; i <= 20; ++i) {
+    const engine::Vector3 forward = cam->transform()->forward();
+    tag->transform()->SetPosition(ahead);
+    Input::SimulateTouchMoved(5, {420.0f + 12.0f * static_cast<float>(i), 1000});
+    Frames(1);
+    turned = std::max(turned, engine::Vector3::Angle(forward, cam->transform()->forward()));
+    const engine::Vector3 view = cam->WorldToViewportPoint(tag->transform()->position());
+    const engine::Rect r = tag->ScreenRect();
+    ASSERT_GT(r.width, 0) << "frame " << i;
+    EXPECT_NEAR(r.center().x, view.x * screen.x, 1.0f) << "frame " << i;
+    EXPECT_NEAR(r.center().y, view.y * screen.y, 1.0f) << "frame " << i;
+  }
+  Input::SimulateTouchEnded(5);
+  EXPECT_GT(turned, 0.5f) << "the drag did not turn the camera";
+}
+
 // The height read-out is labelled and counts from the course's ground, never below it.
 TEST_F(FirstPlay, TheHeightIsLabelledAndCountsFromTheCoursesGround) {
   IntoPlay();
