@@ -108,8 +108,9 @@ ParseResult ParseGameOptions(int argc, const char* const* argv) {
     return result;
   } catch (const CLI::ParseError& e) {
     std::cerr << "bikeparkour: " << e.what() << "\n"
-              << "usage: bikeparkour [--headless] [--frames N] [--fixed-dt S] [--max-dt S] [--data-dir DIR] [--scene NAME] "
-                 "[--seed N] [--window WxH] [--screenshot PATH] [--autoplay] [--stats] [--bots N] (see --help)\n";
+              << "usage: bikeparkour [--headless] [--frames N] [--fixed-dt S] [--max-dt S] [--data-dir DIR] "
+                 "[--scene NAME] [--seed N] [--window WxH] [--screenshot PATH] [--autoplay] [--check-address URL] "
+                 "[--stats] [--bots N] (see --help)\n";
     result.exitCode = 2;
     return result;
   }

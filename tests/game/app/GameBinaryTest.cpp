@@ -107,6 +107,26 @@ TEST(GameBinaryTest, HelpVersionAndBadOptions) {
   }
 }
 
+// The usage line of a refused command line names every option that --help lists.
+TEST(GameBinaryTest, TheUsageLineNamesEveryOption) {
+  const ChildRun help = RunBinary("--help");
+  const ChildRun refused = RunBinary("--no-such-option");
+  const size_t at = refused.output.find("usage:");
+  ASSERT_NE(at, std::string::npos) << refused.output;
+  const std::string usage = refused.output.substr(at, refused.output.find('\n', at) - at);
+  std::istringstream lines(help.output);
+  int options = 0;
+  for (std::string line; std::getline(lines, line);) {
+    const size_t dash = line.find_first_not_of(' ');
+    if (dash == std::string::npos || line.compare(dash, 2, "--") != 0) continue;
+    const std::string name = line.substr(dash, line.find_first_of(" ,", dash) - dash);
+    if (name == "--help" || name == "--version") continue;
+    ++options;
+    EXPECT_NE(usage.find("[" + name), std::string::npos) << name << " is missing from " << usage;
+  }
+  EXPECT_GT(options, 10) << help.output;
+}
+
 // SIGTERM or SIGINT stops a headless run after a whole frame, with the usual clean ending.
 TEST(GameBinaryTest, TermAndIntSignalsEndAHeadlessRunCleanly) {
   for (int signal : {SIGTERM, SIGINT}) {
