@@ -1,7 +1,7 @@
 // Pictures of the shipped game as a new player meets it, for checking by eye: the name
-// screen while typing, the ride with bots about, the offline notice over play, the shop with
-// its previews and a stage clear. Skipped unless BP_SHOT_DIR names a folder; then, under a
-// display, it writes first_*.png there:
+// screen while typing, the offline notice beside the help panel and over play, the ride with
+// bots about and a join notice, the shop with its previews and a stage clear. Skipped unless
+// BP_SHOT_DIR names a folder; then, under a display, it writes first_*.png there:
 //   BP_SHOT_DIR=/tmp/shots LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 720x1280x24"
 //     build/release/tests/game/game_tests --gtest_filter='FirstPlayShot*'   (one command line)
 #include <gtest/gtest.h>
@@ -115,7 +115,13 @@ TEST_F(FirstPlayShot, AFirstRide) {
 
   Tap(name->confirmButton.get());
   ASSERT_TRUE(RunFor(10, [] { return AppManagerB::Ins()->IsLoaded; }));
-  RunFor(6);
+  RunFor(3);
+  Shot("first_offline_help.png");
+  // The first start's help panel read and closed.
+  auto* play = static_cast<PlayGUIB*>(Screen("PlayGUIB"));
+  ASSERT_NE(play, nullptr);
+  Tap(play->transform()->Find("HelpPanel/Card/CloseButton")->gameObject()->GetComponent<engine::RectTransform>());
+  RunFor(3);
   Shot("first_offline_play.png");
 
   bptest::LoopbackServer online;
@@ -131,21 +137,26 @@ TEST_F(FirstPlayShot, AFirstRide) {
   }
   Input::SimulateTouchEnded(4);
   // Ride among the bots (the autopilot steers through the stick's own input and turns offers
-  // down) until a rider joins, its notice up, while a bot's tag is in view.
+  // down): a bot's tag in view, then a rider joining, its notice up.
   Autopilot* pilot = Autopilot::Install();
   ASSERT_NE(pilot, nullptr);
-  const auto placed = [] {
-    bool notice = false, tag = false;
-    for (ConnectText* c : engine::GameObject::FindObjectsOfType<ConnectText>(false))
-      notice |= c->text && c->text->color().a > 0.8f;
-    for (NameTagB* t : NameTagB::All()) tag |= t->Visibility() > 0.9f;
-    return notice && tag;
+  const auto tagShown = [] {
+    for (NameTagB* t : NameTagB::All())
+      if (t->Visibility() > 0.9f) return true;
+    return false;
   };
-  EXPECT_TRUE(RunFor(120, placed)) << "no join notice with a bot's tag in view within 120 s";
+  const auto noticeShown = [] {
+    for (ConnectText* c : engine::GameObject::FindObjectsOfType<ConnectText>(false))
+      if (c->text && c->text->color().a > 0.8f) return true;
+    return false;
+  };
+  EXPECT_TRUE(RunFor(60, tagShown)) << "no bot's tag in view within 60 s";
   Shot("first_play_bots.png");
+  EXPECT_TRUE(RunFor(90, noticeShown)) << "no rider joined or left within 90 s";
+  Shot("first_play_notice.png");
   pilot->SetEnabled(false);
 
-  auto* play = static_cast<PlayGUIB*>(Screen("PlayGUIB"));
+  play = static_cast<PlayGUIB*>(Screen("PlayGUIB"));
   ASSERT_NE(play, nullptr);
   Tap(play->shopButton.get());
   RunFor(2);

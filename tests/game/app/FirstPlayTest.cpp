@@ -3,6 +3,7 @@
 // controls, the rating prompt, name tags, the height read-out, the shop, the camera.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "engine/render/TextMesh.h"
 #include "engine/services/ads/LocalAdNetwork.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
@@ -93,6 +95,13 @@ class FirstPlay : public test::ShippedGame {
     for (engine::Graphic* g : root->gameObject()->GetComponentsInChildren<engine::Graphic>(false))
       if (g->raycastTarget && g->enabled()) out.push_back(g);
     return out;
+  }
+  // Where `go`'s canvas comes in this frame's drawing, back to front; -1 when not drawn.
+  static int DrawIndex(engine::GameObject* go) {
+    auto* canvas = go ? go->GetComponentInParent<engine::Canvas>() : nullptr;
+    const std::vector<engine::Canvas*> roots = engine::UISystem::DrawRoots();
+    const auto at = std::find(roots.begin(), roots.end(), canvas ? canvas->rootCanvas() : nullptr);
+    return at == roots.end() ? -1 : static_cast<int>(at - roots.begin());
   }
   static std::string TextOf(engine::Component* root, const std::string& path) {
     auto* text = Child<engine::Text>(root, path);
@@ -235,6 +244,11 @@ TEST_F(FirstPlay, TheOfflineNoticeTellsWithoutTakingTheScreen) {
   auto* noticeRect = notice->GetComponent<engine::RectTransform>();
   EXPECT_FALSE(Reaches(noticeRect->WorldRect().center(), notice)) << "the notice takes touches";
   EXPECT_LT(noticeRect->WorldRect().width * noticeRect->WorldRect().height, 720 * 1280 / 8) << "it takes the screen";
+  // Seen beside the name card, which draws over it.
+  auto* nameCard = Child<engine::RectTransform>(NameScreen(), "Dim/Card");
+  ASSERT_NE(nameCard, nullptr);
+  EXPECT_FALSE(Overlap(nameCard->WorldRect(), noticeRect->WorldRect())) << "the notice hides in the name card";
+  EXPECT_GT(DrawIndex(nameCard->gameObject()), DrawIndex(notice));
 
   engine::InputField* field = NameField();
   ASSERT_TRUE(RunUntilReachable(field));
@@ -250,12 +264,29 @@ TEST_F(FirstPlay, TheOfflineNoticeTellsWithoutTakingTheScreen) {
   // A first start: the help panel is read and closed first.
   auto* gotIt = Child<engine::RectTransform>(play, "HelpPanel/Card/CloseButton");
   ASSERT_TRUE(RunUntilReachable(gotIt));
+  // The play screen draws under the notice: nothing of its help card lies under it.
+  auto* helpCard = Child<engine::RectTransform>(play, "HelpPanel/Card");
+  ASSERT_NE(helpCard, nullptr);
+  EXPECT_FALSE(Overlap(helpCard->WorldRect(), noticeRect->WorldRect())) << "the notice covers the help card";
   Tap(CenterOf(gotIt));
   ASSERT_TRUE(RunUntilReachable(play->shopButton.get()));
   for (engine::Graphic* control : Controls(play)) {
     const engine::Rect r = control->rectTransform()->WorldRect();
     EXPECT_FALSE(Overlap(r, noticeRect->WorldRect())) << control->gameObject()->name() << " under the notice";
   }
+  // Every other screen opened over play draws over the notice, never under it.
+  auto* gui = OrvExtension::GUI::GUIController::Ins();
+  for (const char* name : {"ClearStageGUIB", "GiftGUIB", "NewLandGUIB", "RateGUI", "RestartGameGUIB", "RipGUIB",
+                           "SettingGUIB", "ShopGUIB", "SkinGUIB", "WaitAdsGUIB"}) {
+    SCOPED_TRACE(name);
+    gui->Open(name);
+    Frames(2);
+    ASSERT_NE(Screen(name), nullptr);
+    EXPECT_GT(DrawIndex(Screen(name)->gameObject()), DrawIndex(notice));
+    gui->Close(name);
+    Frames(30);
+  }
+  engine::Time::SetTimeScale(1);
 
   bptest::LoopbackServer online;
   online.Get("/", [](const bptest::HttpRequest&, bptest::HttpResponse& res) { res.status = 404; });
