@@ -156,8 +156,9 @@ TEST_F(FirstPlayShot, AFirstRide) {
   Shot("first_play_notice.png");
   pilot->SetEnabled(false);
 
+  // Back in play (a world may be loading, the rider respawning).
+  ASSERT_TRUE(RunFor(30, [] { return Screen("PlayGUIB") != nullptr; })) << "the play screen did not come back";
   play = static_cast<PlayGUIB*>(Screen("PlayGUIB"));
-  ASSERT_NE(play, nullptr);
   Tap(play->shopButton.get());
   RunFor(2);
   Shot("first_shop.png");
