@@ -47,11 +47,10 @@ bool Overlaps(const engine::Rect& a, const engine::Rect& b) {
   return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
-// The camera is placed after every late update; tags are laid out after it, so that the
-// room they take is where this frame draws them.
+// The camera is placed after every late update; tags are laid out after it, with the
+// interface they give way to, so that the room they take is where this frame draws them.
 class NameTagLayout : public engine::EngineSystem {
  public:
-  static constexpr int kOrder = 10;  // after the camera system's 0
   void AfterLateUpdate() override { NameTagB::LayoutAll(); }
 };
 
@@ -67,7 +66,7 @@ void NameTagB::OnEnable() {
   }
   Tags().push_back(this);
   if (engine::Engine* e = engine::Engine::Current(); e && !e->GetSystem<NameTagLayout>())
-    e->AddSystem(std::make_unique<NameTagLayout>(), NameTagLayout::kOrder);
+    e->AddSystem(std::make_unique<NameTagLayout>(), engine::SystemOrder::Interface);
 }
 
 void NameTagB::OnDisable() { std::erase(Tags(), this); }
