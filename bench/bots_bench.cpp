@@ -99,11 +99,11 @@ void BM_BusiestStageWithBots(benchmark::State& state) {
   bots->TurnOn();
 
   gm->player.Reset(rider);
-  rider->IsActivated = true;
+  rider->SetIsActivated(true);
   auto* pilot = GameObject::Create("Autopilot")->AddComponent<game::Autopilot>();
   pilot->followNext = false;
   auto restart = [&] {
-    if (!rider->IsAlive) rider->Revive();
+    if (!rider->IsAlive()) rider->Revive();
     rider->SetPosition(start, false);
     eng->RunFrames(2);
     pilot->Follow(course);
@@ -117,7 +117,7 @@ void BM_BusiestStageWithBots(benchmark::State& state) {
     eng->Frame();
     botsSeen += static_cast<double>(bots->createdBots().size());
     ++frames;
-    if (pilot->IsFinished() || !rider->IsAlive || rider->transform()->position().y < -25) {
+    if (pilot->IsFinished() || !rider->IsAlive() || rider->transform()->position().y < -25) {
       state.PauseTiming();
       ++laps;
       restart();

@@ -157,7 +157,7 @@ void Autopilot::Update() {
     return;
   }
   Biker* r = Rider();
-  if (!r || !r->IsActivated || !r->IsAlive) {
+  if (!r || !r->IsActivated() || !r->IsAlive()) {
     Release();
     haveLast = false;
     lost = true;

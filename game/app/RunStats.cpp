@@ -29,7 +29,7 @@ void RunStats::EndFrame(const engine::RenderSystem* renderer) {
   if (playAt < 0) {
     GameplayManagerB* gameplay = GameplayManagerB::instance();
     Biker* rider = gameplay ? gameplay->Player() : nullptr;
-    if (rider && rider->IsActivated) {
+    if (rider && rider->IsActivated()) {
       playAt = lastEnd;
       // Said at once too: a page's run never reaches the report at exit.
       engine::Log::Info(engine::Str("stats: playing ", std::round(playAt * 1000.0), " ms after launch"));

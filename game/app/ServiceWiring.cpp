@@ -16,6 +16,7 @@
 #include "api/remoteconfig/RemoteValuesService.h"
 #include "engine/services/analytics/JsonLinesSink.h"
 #include "engine/services/web/WebRequest.h"
+#include "game/app/GameFlow.h"
 #include "game/appstart/AppManagerB.h"
 #include "game/gameplay/BoosterManagerB.h"
 #include "game/screens/GiftGUIB.h"
@@ -161,6 +162,7 @@ void JoinManagers() {
 void WireServices() {
   // Provided again on every call: a test may have put null services back in between.
   ProvideServices();
+  GameFlow::Install();
   static bool joined = false;
   if (joined) return;
   joined = true;

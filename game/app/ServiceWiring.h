@@ -7,7 +7,8 @@
 
 namespace game {
 
-// Provides every service and subscribes the cross-manager events (once per process); call
+// Provides every service, installs the game flow and subscribes the cross-manager events
+// (once per process); call
 // before the first scene loads (the app does, and tests that run the whole game do).
 void WireServices();
 

@@ -85,13 +85,13 @@ void RideCourse(engine::Engine& eng, Biker& rider, Autopilot& pilot, StageCourse
   const double start = engine::Time::timeAsDouble();
   // Paused frames (a popup up) add no game time: the frame count bounds those too.
   const int maxFrames = static_cast<int>(maxSeconds * 240);
-  for (int f = 0; f < maxFrames && !pilot.IsFinished() && rider.IsAlive && engine::Time::timeAsDouble() - start < maxSeconds;
+  for (int f = 0; f < maxFrames && !pilot.IsFinished() && rider.IsAlive() && engine::Time::timeAsDouble() - start < maxSeconds;
        ++f)
     eng.Frame();
   out.seconds = static_cast<float>(engine::Time::timeAsDouble() - start);
   out.jumps = pilot.JumpsPressed() - jumpsBefore;
   out.finished = pilot.IsFinished();
-  out.alive = rider.IsAlive;
+  out.alive = rider.IsAlive();
 }
 
 }  // namespace game

@@ -103,7 +103,7 @@ void AppManagerB::CompleteLoad() {
   if (gameplay) gameplay->HoldPlayTime(false);
   Biker* rider = gameplay ? gameplay->Player() : nullptr;
   if (rider) {
-    rider->IsActivated = true;
+    rider->SetIsActivated(true);
   } else {
     engine::Log::Error("AppManagerB: the gameplay manager has no player to switch on; set GameplayManagerB.player");
   }

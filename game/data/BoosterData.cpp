@@ -1,8 +1,6 @@
 #include "game/data/BoosterData.h"
 
 #include "engine/core/Log.h"
-#include "game/rider/Biker.h"
-#include "game/rider/BikerGraphic.h"
 
 namespace game {
 
@@ -15,47 +13,47 @@ ENGINE_REGISTER_DATA_ASSET(ListBoosterB)
 
 namespace {
 // A booster can outlive its rider (a timer ending after a scene change); skip, do not crash.
-bool HasRider(const BoosterB& booster, Biker* player) {
+bool HasRider(const BoosterB& booster, IBoostable* player) {
   if (player) return true;
   engine::Log::Warning(engine::Str("Booster '", booster.ID, "': there is no rider to apply it to; skipped"));
   return false;
 }
 }  // namespace
 
-void ShieldBoosterB::Boost(Biker* player) {
+void ShieldBoosterB::Boost(IBoostable* player) {
   if (HasRider(*this, player)) player->ToggleShield(true);
 }
-void ShieldBoosterB::RemoveBoost(Biker* player) {
+void ShieldBoosterB::RemoveBoost(IBoostable* player) {
   if (HasRider(*this, player)) player->ToggleShield(false);
 }
 
-void HighJumpBoosterB::Boost(Biker* player) {
-  if (HasRider(*this, player)) player->HighJumpOn = true;
+void HighJumpBoosterB::Boost(IBoostable* player) {
+  if (HasRider(*this, player)) player->SetHighJumpOn(true);
 }
-void HighJumpBoosterB::RemoveBoost(Biker* player) {
-  if (HasRider(*this, player)) player->HighJumpOn = false;
-}
-
-void DoubleJumpBoosterB::Boost(Biker* player) {
-  if (HasRider(*this, player)) player->DoubleJumpOn = true;
-}
-void DoubleJumpBoosterB::RemoveBoost(Biker* player) {
-  if (HasRider(*this, player)) player->DoubleJumpOn = false;
+void HighJumpBoosterB::RemoveBoost(IBoostable* player) {
+  if (HasRider(*this, player)) player->SetHighJumpOn(false);
 }
 
-void RecoilBooster::Boost(Biker* player) {
-  if (HasRider(*this, player)) player->RecoilOn = true;
+void DoubleJumpBoosterB::Boost(IBoostable* player) {
+  if (HasRider(*this, player)) player->SetDoubleJumpOn(true);
 }
-void RecoilBooster::RemoveBoost(Biker* player) {
-  if (HasRider(*this, player)) player->RecoilOn = false;
+void DoubleJumpBoosterB::RemoveBoost(IBoostable* player) {
+  if (HasRider(*this, player)) player->SetDoubleJumpOn(false);
 }
 
-void FlyBooster::Boost(Biker* player) {
+void RecoilBooster::Boost(IBoostable* player) {
+  if (HasRider(*this, player)) player->SetRecoilOn(true);
+}
+void RecoilBooster::RemoveBoost(IBoostable* player) {
+  if (HasRider(*this, player)) player->SetRecoilOn(false);
+}
+
+void FlyBooster::Boost(IBoostable* player) {
   if (!HasRider(*this, player)) return;
   player->StartFly();
-  if (BikerGraphic* graphic = player->Graphic()) graphic->ChangeBike(FlyBike.get());
+  player->ChangeBike(FlyBike.get());
 }
-void FlyBooster::RemoveBoost(Biker* player) {
+void FlyBooster::RemoveBoost(IBoostable* player) {
   if (!HasRider(*this, player)) return;
   player->StopFly();
   player->ReturnDefaultBike();

@@ -58,6 +58,13 @@ void DataManagerB::SetCoin(int value) {
   StoredSettingKeysB::COIN.Set(value);
   OnChangeCoin.Invoke(value);
 }
+std::string DataManagerB::LastUnlockedStageID() {
+  DataManagerB* data = Ins();
+  if (!data || !data->Worlds()) return {};
+  auto last = data->Worlds()->GetLastUnlockedStage();
+  return last ? last->ID : std::string();
+}
+
 int DataManagerB::StageUnlockedCount() { return StoredSettingKeysB::STAGE_UNLOCKED_COUNT.Get(); }
 void DataManagerB::SetStageUnlockedCount(int value) {
   StoredSettingKeysB::STAGE_UNLOCKED_COUNT.Set(value);

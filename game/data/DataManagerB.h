@@ -45,6 +45,9 @@ class DataManagerB : public OrvExtension::Singleton<DataManagerB> {
   static std::string UserName();
   static void SetUserName(const std::string& value);
 
+  // The ID of the player's place in the chain (analytics); empty before the catalogues load.
+  static std::string LastUnlockedStageID();
+
   // False (nothing changes) when the coins do not suffice.
   static bool SpendCoin(int value);
   // Adds `value` coins, then tells the coin bar to show `quantity` coins flying in.

@@ -126,7 +126,7 @@ void BoosterManagerB::ResetShowFlyPopupTime() {
 void BoosterManagerB::CheckFallHelp() {
   if (blockCount > 0 || isShowingAds) return;
   Biker* player = CurrentPlayer();
-  if (!player || !player->IsAlive) return;
+  if (!player || !player->IsAlive()) return;
   if (!(fallVelocityHelp > player->CharVelocity().y + player->EnvForce().y)) return;
   if (!fallHelpCaller.Call()) return;
   timeShowFly += 1;

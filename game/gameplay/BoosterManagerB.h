@@ -17,7 +17,7 @@
 #include "engine/ui/Sprite.h"
 #include "game/data/BoosterData.h"
 #include "game/data/ShopData.h"
-#include "game/gameplay/boosters/GiftType.h"
+#include "game/services/GiftType.h"
 #include "orvextension/Caller.h"
 #include "orvextension/Singleton.h"
 

@@ -29,18 +29,6 @@ void GameplayManagerB::Reflect(engine::FieldVisitor& v) {
   v("IsPlaying", IsPlaying);
 }
 
-namespace {
-
-// The ID of the player's place in the chain, for analytics; empty before the catalogues load.
-std::string LastUnlockedStageID() {
-  DataManagerB* data = DataManagerB::Ins();
-  if (!data || !data->Worlds()) return {};
-  auto last = data->Worlds()->GetLastUnlockedStage();
-  return last ? last->ID : std::string();
-}
-
-}  // namespace
-
 void GameplayManagerB::SetPlayTime(float value) {
   playTime = value;
   OnUpdatePlayTime.Invoke(value);
@@ -104,7 +92,7 @@ void GameplayManagerB::ShowInter(const std::string& location, std::function<void
 }
 
 void GameplayManagerB::ReplayStage() {
-  if (Biker* rider = player.get()) rider->Revive();
+  ReviveRider();
   if (WorldManager* world = WorldManager::Ins()) {
     world->GoLastStage();
   } else {
@@ -120,9 +108,10 @@ void GameplayManagerB::SkipStage() {
   }
   const auto& worlds = data->Worlds();
   int index = worlds->GetLastUnlockedStageIndex();
-  API::LogEvent::FirebaseLogger::LogEvent("skip_stage", API::LogEvent::Parameter("stage_id", LastUnlockedStageID()));
+  API::LogEvent::FirebaseLogger::LogEvent("skip_stage",
+                                          API::LogEvent::Parameter("stage_id", DataManagerB::LastUnlockedStageID()));
   auto next = worlds->GetStage(index + 1);
-  if (Biker* rider = player.get()) rider->Revive();
+  ReviveRider();
   if (!next) {
     engine::Log::Error("GameplayManagerB: the world catalogue has no stage to skip to");
     return;
@@ -136,8 +125,9 @@ void GameplayManagerB::Revive() {
     if (shieldBooster) boosters->UseBooster(shieldBooster, "revive");
     else engine::Log::Warning("GameplayManagerB: no shieldBooster is set, so the revived rider is not shielded");
   }
-  if (Biker* rider = player.get()) rider->Revive();
-  API::LogEvent::FirebaseLogger::LogEvent("revive", API::LogEvent::Parameter("stage_id", LastUnlockedStageID()));
+  ReviveRider();
+  API::LogEvent::FirebaseLogger::LogEvent("revive",
+                                          API::LogEvent::Parameter("stage_id", DataManagerB::LastUnlockedStageID()));
 }
 
 void GameplayManagerB::RestartGame() {
@@ -161,7 +151,16 @@ void GameplayManagerB::UpdateTimePlay() {
   if (!playTimeHeld) SetPlayTime(playTime + engine::Time::deltaTime());
 }
 
+void GameplayManagerB::ReviveRider() {
+  Biker* rider = player.get();
+  if (!rider) return;
+  rider->SetHomeParent(transform());
+  rider->Revive();
+}
+
 void GameplayManagerB::Update() {
+  // Set each frame: the rider may be handed over after this manager woke.
+  if (Biker* rider = player.get()) rider->SetHomeParent(transform());
   GetInput();
   UpdateTimePlay();
 }

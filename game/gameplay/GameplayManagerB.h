@@ -73,6 +73,8 @@ class GameplayManagerB : public OrvExtension::Singleton<GameplayManagerB> {
 
  private:
   void GetInput();
+  // Back under this object, then alive.
+  void ReviveRider();
 
   float playTime = 0;
   bool playTimeHeld = false;

@@ -33,7 +33,7 @@ void DeadGroundB::OnPlayerLanded(Biker* player) {
   if (player) player->Die(false);
 }
 
-bool DeadGroundB::IsSkipPlayerLanded(Biker* player) { return !(player && player->IsInvincible); }
+bool DeadGroundB::IsSkipPlayerLanded(Biker* player) { return !(player && player->IsInvincible()); }
 
 void TrapGround::OnPlayerLanded(Biker* player) {
   if (!player) return;
@@ -41,7 +41,7 @@ void TrapGround::OnPlayerLanded(Biker* player) {
   player->Die(true);
 }
 
-bool TrapGround::IsSkipPlayerLanded(Biker* player) { return !(player && player->IsInvincible); }
+bool TrapGround::IsSkipPlayerLanded(Biker* player) { return !(player && player->IsInvincible()); }
 
 // --- DisapearGround ---------------------------------------------------------------------
 

@@ -11,7 +11,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/tween/Tween.h"
-#include "game/level/IGroundObject.h"
+#include "game/rider/IGroundObject.h"
 
 namespace game {
 

@@ -8,7 +8,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Reflect.h"
-#include "game/level/IGroundObject.h"
+#include "game/rider/IGroundObject.h"
 #include "game/world/PlayerTriggerB.h"
 #include "orvextension/gui/SpringAnimation.h"
 

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "api/logevent/FirebaseLogger.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -10,19 +9,14 @@
 #include "engine/input/Input.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Random.h"
-#include "game/gameplay/GameplayManagerB.h"
-#include "game/rider/ControlPositionJoyStick.h"
-#include "game/rider/InputManagerB.h"
-#include "game/screens/PlayGUIB.h"
-#include "game/screens/RipGUIB.h"
-#include "orvextension/gui/GUIController.h"
-#include "game/rider/BikerGraphic.h"
 #include "game/camera/CameraRotator.h"
 #include "game/data/DataManagerB.h"
-#include "orvextension/audio/AudioManager.h"
+#include "game/rider/BikerGraphic.h"
+#include "game/rider/ControlPositionJoyStick.h"
+#include "game/rider/IGroundObject.h"
+#include "game/rider/InputManagerB.h"
 #include "orvextension/audio/AudioItem.h"
-#include "orvextension/audio/Vibrator.h"
-#include "game/level/IGroundObject.h"
+#include "orvextension/audio/AudioManager.h"
 
 namespace game {
 
@@ -65,10 +59,10 @@ const PlayerMoveConfigsB& Biker::Config() const { return moveConfigs ? *moveConf
 // --- Derived values ------------------------------------------------------------------
 
 float Biker::Deceleration() const {
-  return (isGrounded || IsFlying) ? Config().DecelerationGround : Config().DecelerationAir;
+  return (isGrounded || isFlying) ? Config().DecelerationGround : Config().DecelerationAir;
 }
-float Biker::MaxSpeed() const { return (IsFlying ? Config().FlyMoveSpeed : Config().BaseMoveSpeed) + maxSpeedBoost; }
-float Biker::Gravity() const { return RecoilOn ? Config().GravityRecoil : Config().Gravity; }
+float Biker::MaxSpeed() const { return (isFlying ? Config().FlyMoveSpeed : Config().BaseMoveSpeed) + maxSpeedBoost; }
+float Biker::Gravity() const { return recoilOn ? Config().GravityRecoil : Config().Gravity; }
 bool Biker::HasJumpBuffer() const { return Time::time() < lastTimeInGround + Config().JumpBufferTime; }
 
 engine::Transform* Biker::CapsuleTransform() const {
@@ -118,7 +112,7 @@ void Biker::Awake() {
   }
   ControlPositionJoyStick::OnChangeMoveInput.Add(this, [this](Vector2 input) { OnChangeMovementInput(input); });
   isGrounded = true;
-  IsAlive = true;
+  isAlive = true;
 }
 
 void Biker::OnEnable() {
@@ -160,7 +154,7 @@ void Biker::Update() {
   UpdateSpeedBoost();
   CheckFront();
   CheckFootStep();
-  if (IsActivated && IsAlive) {
+  if (isActivated && isAlive) {
     GroundCheck();
     GetActionInput();
     UpdateFlyVelocity();
@@ -172,11 +166,11 @@ void Biker::UpdateBike() {
   if (!g) return;
   BikeModel* bike = g->Bike();
   if (!bike) return;
-  bike->SetIsAlive(IsAlive);
-  bike->SetIsMoving(IsMoving);
-  bike->SetSpeedPercent(SpeedPercent);
-  bike->SetIsGrounded(!IsFlying && isGrounded);
-  bike->SetAngleWeight(AngleWeight);
+  bike->SetIsAlive(isAlive);
+  bike->SetIsMoving(isMoving);
+  bike->SetSpeedPercent(speedPercent);
+  bike->SetIsGrounded(!isFlying && isGrounded);
+  bike->SetAngleWeight(angleWeight);
 }
 
 void Biker::UpdateEnvForce() {
@@ -197,15 +191,15 @@ void Biker::CheckFront() {
                                       engine::QueryTriggerInteraction::Ignore);
   if (hit) {
     currentSpeed = Mathf::Min(currentSpeed, 3.0f);
-  } else if (HasFrontObstacle) {
+  } else if (hasFrontObstacle) {
     // Restart from rest once the rider no longer faces the wall.
     currentSpeed = 0;
   }
-  HasFrontObstacle = hit;
+  hasFrontObstacle = hit;
 }
 
 void Biker::CheckFootStep() {
-  if (Time::timeScale() < 0.1f || IsFlying) {
+  if (Time::timeScale() < 0.1f || isFlying) {
     SetCyclingPaused(true);
     return;
   }
@@ -214,8 +208,8 @@ void Biker::CheckFootStep() {
 
 void Biker::GroundCheck() {
   const PlayerMoveConfigsB& cfg = Config();
-  if (IsFlying) {
-    IsJumping = false;
+  if (isFlying) {
+    isJumping = false;
     minVelY = 0;
     isGrounded = true;
     jumpCount = 0;
@@ -239,11 +233,11 @@ void Biker::GroundCheck() {
       if (ground->IsSkipPlayerLanded(this)) return;
     }
     float height = transform()->position().y;
-    if (!IsJumping && height - hit.point.y < 0.3f) charVelocity.y = LerpClamped(charVelocity.y, -1.0f, dt * 15);
+    if (!isJumping && height - hit.point.y < 0.3f) charVelocity.y = LerpClamped(charVelocity.y, -1.0f, dt * 15);
     lastTimeInGround = Time::time();
-    if (!isGrounded && !IsFlying) EnterGround();
+    if (!isGrounded && !isFlying) EnterGround();
     jumpCount = 0;
-    IsJumping = false;
+    isJumping = false;
     minVelY = charVelocity.y + envForce.y;
     isGrounded = true;
   } else {
@@ -254,7 +248,7 @@ void Biker::GroundCheck() {
 }
 
 void Biker::EnterGround() {
-  if (IsFlying) return;
+  if (isFlying) return;
   charVelocity.x = 0;
   charVelocity.z = 0;
   if (minVelY <= Config().HardLandingVelocity) {
@@ -279,17 +273,17 @@ void Biker::GetActionInput() {
 }
 
 void Biker::NormalJump() {
-  if (IsFlying) return;
+  if (isFlying) return;
   if (jumpCount >= maxJumpCount()) return;
   jumpCount += 1;
   // Set, not added: a second jump restarts the climb.
-  charVelocity.y = HighJumpOn ? Config().HighJumpForce : Config().NormalJumpForce;
-  IsJumping = true;
+  charVelocity.y = highJumpOn ? Config().HighJumpForce : Config().NormalJumpForce;
+  isJumping = true;
   UpdateMovement();
 }
 
 void Biker::Jump(float force) {
-  IsJumping = true;
+  isJumping = true;
   charVelocity.y = force;
   UpdateMovement();
 }
@@ -302,7 +296,7 @@ void Biker::SupperJump(float force) {
 void Biker::UpdateFlyVelocity() {
   const PlayerMoveConfigsB& cfg = Config();
   flyVelocity = LerpClamped(flyVelocity, targetFlyVelocity, cfg.FlyVelocityUpdateSpeed * Time::deltaTime());
-  if (IsFlying) {
+  if (isFlying) {
     InputManagerB* input = InputManagerB::Ins();
     bool up = input && input->IsPressingUp;
     bool down = input && input->IsPressingDown;
@@ -324,15 +318,15 @@ Vector3 Biker::GetMoveDirection(Vector2 input) const {
 }
 
 void Biker::OnChangeMovementInput(Vector2 input) {
-  if (!IsActivated || !IsAlive) return;
+  if (!isActivated || !isAlive) return;
   const PlayerMoveConfigsB& cfg = Config();
   float dt = Time::deltaTime();
   currentSpeed = MoveTowards(currentSpeed, 0, Deceleration() * dt);
   Vector3 dir = GetMoveDirection(input);
-  IsMoving = input.x * input.x + input.y * input.y > 0.01f;
-  if (CameraRotator* rotator = cameraRotator.get()) rotator->SetNeedRefocus(IsMoving);
-  SetGraphicMoveSpeed(IsMoving ? 1.0f : 0.0f);
-  if (IsMoving) {
+  isMoving = input.x * input.x + input.y * input.y > 0.01f;
+  if (CameraRotator* rotator = cameraRotator.get()) rotator->SetNeedRefocus(isMoving);
+  SetGraphicMoveSpeed(isMoving ? 1.0f : 0.0f);
+  if (isMoving) {
     OnMove.Invoke();
     Vector3 flat(dir.x, 0, dir.z);
     Quaternion target = flat.sqrMagnitude() > 0 ? Quaternion::LookRotation(flat, Vector3::up()) : transform()->rotation();
@@ -346,16 +340,16 @@ void Biker::OnChangeMovementInput(Vector2 input) {
     if (diff < -180) diff += 360;
     if (diff > 180) diff -= 360;
     float side = diff > 0 ? 1.0f : diff < 0 ? -1.0f : 0.0f;
-    AngleWeight = side * Mathf::Min(angle, minAngle) / minAngle;
+    angleWeight = side * Mathf::Min(angle, minAngle) / minAngle;
     UpdateRotation(target);
   } else {
     charVelocity.x = 0;
     charVelocity.z = 0;
-    AngleWeight = 0;
+    angleWeight = 0;
   }
-  SetAnimatorAngle(AngleWeight);
+  SetAnimatorAngle(angleWeight);
   float top = MaxSpeed();
-  SpeedPercent = top != 0 ? currentSpeed / top : 0.0f;
+  speedPercent = top != 0 ? currentSpeed / top : 0.0f;
 }
 
 void Biker::UpdateRotation(const Quaternion& targetRotation) {
@@ -367,11 +361,11 @@ void Biker::UpdateRotation(const Quaternion& targetRotation) {
 
 void Biker::UpdateMovement() {
   engine::Rigidbody* body = physicBody.get();
-  if (!IsActivated) {
+  if (!isActivated) {
     if (body) body->SetVelocity(Vector3::zero());
     return;
   }
-  if (!IsFlying) {
+  if (!isFlying) {
     charVelocity.y -= Gravity() * Time::fixedDeltaTime();
     charVelocity.y = Mathf::Max(charVelocity.y, Config().MinFallVelocity);
   }
@@ -392,7 +386,7 @@ bool Biker::RaycastSlope(const Vector3& startPosition, engine::RaycastHit& hit) 
 }
 
 Vector3 Biker::RecalculateVelocity(Vector3 velocity) const {
-  if (IsJumping || IsFlying) return velocity;
+  if (isJumping || isFlying) return velocity;
   engine::RaycastHit hit;
   if (!RaycastSlope(FrontSlopeCheckPosition(), hit) && !RaycastSlope(BackSlopeCheckPosition(), hit)) return velocity;
   Vector3 p = hit.normal.sqrMagnitude() < Mathf::Epsilon ? velocity : Vector3::ProjectOnPlane(velocity, hit.normal);
@@ -404,32 +398,20 @@ Vector3 Biker::RecalculateVelocity(Vector3 velocity) const {
 // --- Death, revive, placement ----------------------------------------------------------
 
 void Biker::Die(bool canRevive) {
-  if ((canRevive && IsInvincible) || !IsAlive) return;
+  if ((canRevive && isInvincible) || !isAlive) return;
   currentSpeed = 0;
-  std::string stageId;
-  if (DataManagerB* data = DataManagerB::Ins())
-    if (data->Worlds())
-      if (auto stage = data->Worlds()->GetLastUnlockedStage()) stageId = stage->ID;
-  API::LogEvent::FirebaseLogger::LogEvent("player_die", API::LogEvent::Parameter("stage_id", stageId));
   if (soundConfigs) PlaySFX(soundConfigs->deadSound);
-  OrvExtension::Audio::Vibrator::SoftVibrate();
   charVelocity = Vector3::zero();
   envForce = Vector3::zero();
   SwitchAnimation(false);
-  IsAlive = false;
-  OrvExtension::GUI::GUIController::Ins()->Close<PlayGUIB>();
-  Invoke(
-      [canRevive] {
-        if (RipGUIB* rip = OrvExtension::GUI::GUIController::Ins()->Open<RipGUIB>()) rip->SetUp(canRevive);
-      },
-      1.0f, true);
+  isAlive = false;
+  OnDie.Invoke(this, canRevive);
 }
 
 void Biker::Revive() {
   SwitchAnimation(true);
-  OrvExtension::GUI::GUIController::Ins()->Open<PlayGUIB>();
-  IsAlive = true;
-  if (GameplayManagerB* gm = GameplayManagerB::Ins()) transform()->SetParent(gm->transform());
+  isAlive = true;
+  if (engine::Transform* home = homeParent.get()) transform()->SetParent(home);
   OnRevive.Invoke();
   charVelocity.y = 0;
   GraphicStartCycling();
@@ -459,7 +441,7 @@ void Biker::SetPosition(const Vector3& position, const Quaternion& rotation) {
 }
 
 void Biker::ToggleShield(bool active) {
-  IsInvincible = active;
+  isInvincible = active;
   if (engine::GameObject* s = shield.get()) s->SetActive(active);
 }
 
@@ -470,8 +452,12 @@ void Biker::StopFly() {
 }
 
 void Biker::ToggleFly(bool isFly) {
-  IsFlying = isFly;
+  isFlying = isFly;
   OnToggleFly.Invoke(isFly);
+}
+
+void Biker::ChangeBike(BikeData* bike) {
+  if (BikerGraphic* g = graphic.get()) g->ChangeBike(bike);
 }
 
 void Biker::ReturnDefaultBike() {

@@ -1,7 +1,9 @@
 // Biker: the player's rider. Turns the movement stick into a heading and a forward speed,
 // keeps its own vertical velocity (gravity, jumps, jetpack), finds the ground with a capsule
 // cast, follows slopes, stops at walls, dies and revives, and raises the events the
-// screens, boosters and level objects listen to.
+// screens, boosters, level objects and the game flow listen to. It calls nothing above its
+// folder but the camera it refocuses: what a death or a revive means for the screens, the
+// analytics and the progress is the game flow's (game/app/GameFlow).
 //
 // The body: a Rigidbody (no engine gravity, rotation frozen) whose velocity is set every
 // physics step, and a capsule lying along the local forward axis (`horizontalCollider`)
@@ -23,6 +25,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/TextMesh.h"
+#include "game/data/BoosterData.h"
 #include "game/rider/CharacterSoundConfigB.h"
 #include "game/rider/PlayerMoveConfigsB.h"
 #include "orvextension/Caller.h"
@@ -36,7 +39,7 @@ namespace game {
 class BikerGraphic;
 class CameraRotator;
 
-class Biker : public engine::Component {
+class Biker : public engine::Component, public IBoostable {
  public:
   ENGINE_COMPONENT(Biker)
   void Reflect(engine::FieldVisitor& v) override;
@@ -48,6 +51,9 @@ class Biker : public engine::Component {
   static inline engine::Event<> OnDead;  // a hard landing; it does not kill
   static inline engine::Event<> OnRevive;
   static inline engine::Event<> OnResetPosition;
+  // The rider died (a trap or dead ground; whether it may revive on the spot). Raised once
+  // per death, after the rider has stopped.
+  static inline engine::Event<Biker*, bool> OnDie;
 
   // --- Editor references.
   std::shared_ptr<PlayerMoveConfigsB> moveConfigs;
@@ -60,26 +66,34 @@ class Biker : public engine::Component {
   engine::Ref<engine::TextMesh> nameText;
   OrvExtension::DelayCaller walkCaller, runCaller;  // carried
 
-  // --- State other parts read and write directly.
-  bool HighJumpOn = false;
-  bool DoubleJumpOn = false;
-  bool RecoilOn = false;
-  bool IsActivated = false;
-  bool IsAlive = true;
-  bool IsInvincible = false;
-  bool IsMoving = false;
-  bool IsJumping = false;
-  bool IsFlying = false;
-  bool HasFrontObstacle = false;
-  float AngleWeight = 0;
-  float SpeedPercent = 0;
+  // --- State. The boosters switch their effects through IBoostable; the app and the world
+  // flow activate the rider; the rest follows from riding.
+  bool HighJumpOn() const { return highJumpOn; }
+  bool DoubleJumpOn() const { return doubleJumpOn; }
+  bool RecoilOn() const { return recoilOn; }
+  // Only an activated rider takes input and moves.
+  bool IsActivated() const { return isActivated; }
+  void SetIsActivated(bool value) { isActivated = value; }
+  bool IsAlive() const { return isAlive; }
+  // Shielded: traps do not kill (dead ground still does).
+  bool IsInvincible() const { return isInvincible; }
+  bool IsMoving() const { return isMoving; }
+  bool IsJumping() const { return isJumping; }
+  bool IsFlying() const { return isFlying; }
+  bool HasFrontObstacle() const { return hasFrontObstacle; }
+  float AngleWeight() const { return angleWeight; }
+  float SpeedPercent() const { return speedPercent; }
+  // Where a revive and the end of a carrying zone put the rider back (the gameplay
+  // manager's object); none keeps it where it is on revive and at the root after a zone.
+  void SetHomeParent(engine::Transform* parent) { homeParent = parent; }
+  engine::Transform* HomeParent() const { return homeParent.get(); }
 
   // --- Derived.
   float Deceleration() const;
   float MaxSpeed() const;
   float Gravity() const;
-  int maxJumpCount() const { return DoubleJumpOn ? 2 : 1; }
-  bool IsGrounded() const { return isGrounded || IsFlying; }
+  int maxJumpCount() const { return doubleJumpOn ? 2 : 1; }
+  bool IsGrounded() const { return isGrounded || isFlying; }
   bool HasJumpBuffer() const;
   engine::Vector3 Velocity() const { return charVelocity + envForce; }
   BikerGraphic* Graphic() const { return graphic.get(); }
@@ -111,13 +125,22 @@ class Biker : public engine::Component {
   void AddEnvForce(const engine::Vector3& value) { envForce += value; }
   void AddSpeedBoost(float value) { maxSpeedBoost += value; }
   void RemoveGravity() { charVelocity.y = 0; }
+  // Stops the rider and raises OnDie; nothing when already dead, or when shielded and
+  // `canRevive` (a trap).
   void Die(bool canRevive);
+  // Alive again where it stands, back under its home parent; raises OnRevive.
   void Revive();
-  void ToggleShield(bool active);
-  void StartFly() { ToggleFly(true); }
-  void StopFly();
   void ToggleFly(bool isFly);
-  void ReturnDefaultBike();
+
+  // --- What the boosters switch (IBoostable).
+  void ToggleShield(bool active) override;
+  void SetHighJumpOn(bool on) override { highJumpOn = on; }
+  void SetDoubleJumpOn(bool on) override { doubleJumpOn = on; }
+  void SetRecoilOn(bool on) override { recoilOn = on; }
+  void StartFly() override { ToggleFly(true); }
+  void StopFly() override;
+  void ChangeBike(BikeData* bike) override;
+  void ReturnDefaultBike() override;
   void UpdateName(const std::string& name);
   void UpdateRotation(const engine::Quaternion& targetRotation);
   // The physics step's work; jumps also call it at once.
@@ -172,7 +195,20 @@ class Biker : public engine::Component {
   engine::Vector3 climbingPoint;  // carried
   engine::Vector3 charVelocity;
   engine::Vector3 envForce;
+  engine::Ref<engine::Transform> homeParent;
   bool firstEnableDone = false;
+  bool highJumpOn = false;
+  bool doubleJumpOn = false;
+  bool recoilOn = false;
+  bool isActivated = false;
+  bool isAlive = true;
+  bool isInvincible = false;
+  bool isMoving = false;
+  bool isJumping = false;
+  bool isFlying = false;
+  bool hasFrontObstacle = false;
+  float angleWeight = 0;
+  float speedPercent = 0;
 };
 
 }  // namespace game

@@ -4,7 +4,6 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
-#include "game/gameplay/GameplayManagerB.h"
 #include "game/rider/Biker.h"
 
 namespace game {
@@ -36,8 +35,7 @@ void MovingZoneB::OnTriggerEnter(engine::Collider* other) {
 void MovingZoneB::OnTriggerExit(engine::Collider* other) {
   Biker* rider = RiderOf(other);
   if (!rider) return;
-  GameplayManagerB* gm = GameplayManagerB::Ins();
-  rider->transform()->SetParent(gm ? gm->transform() : nullptr);
+  rider->transform()->SetParent(rider->HomeParent());
 }
 
 }  // namespace game

@@ -15,7 +15,7 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "game/screens/BuyButtonB.h"
-#include "game/gameplay/boosters/GiftType.h"
+#include "game/services/GiftType.h"
 #include "orvextension/gui/BaseGUI.h"
 
 namespace game {

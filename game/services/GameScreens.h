@@ -9,7 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/ui/Sprite.h"
-#include "game/gameplay/boosters/GiftType.h"
+#include "game/services/GiftType.h"
 #include "orvextension/Services.h"
 
 namespace OrvExtension::GUI {

@@ -1,42 +1,18 @@
 #include "game/world/CheckPointB.h"
 
-#include "api/logevent/FirebaseLogger.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/math/Vector3.h"
 #include "game/data/DataManagerB.h"
-#include "game/gameplay/BoosterManagerB.h"
 #include "game/gameplay/GameplayManagerB.h"
-#include "game/screens/ClearStageGUIB.h"
 #include "game/world/TagNamesB.h"
 #include "orvextension/PoolObjects.h"
 #include "orvextension/RecylableObject.h"
 #include "orvextension/audio/AudioManager.h"
-#include "orvextension/audio/Vibrator.h"
-#include "orvextension/gui/GUIController.h"
 
 namespace game {
 
 ENGINE_REGISTER_COMPONENT(CheckPointB)
-
-namespace {
-
-constexpr float kScreenDelay = 0.2f;  // real seconds between the touch and the reward step
-
-void OpenStageClear(const std::shared_ptr<BikeData>& nextBike) {
-  if (auto* screen = OrvExtension::GUI::GUIController::Ins()->Open<ClearStageGUIB>()) screen->SetUpBike(nextBike);
-}
-
-void OfferBike(const std::shared_ptr<BikeData>& bike) {
-  if (auto* boosters = BoosterManagerB::Ins()) {
-    boosters->ShowGetShop(bike);
-    return;
-  }
-  engine::Log::Info(engine::Str("CheckPointB: bike '", bike->ID,
-                                "' is unlocked; no booster manager in the scene to offer it"));
-}
-
-}  // namespace
 
 void CheckPointB::Reflect(engine::FieldVisitor& v) {
   v("StageData", StageData);
@@ -84,8 +60,6 @@ void CheckPointB::OnTriggerEnter(engine::Collider* other) {
 
 void CheckPointB::Check() {
   if (!StageData) return;
-  API::LogEvent::FirebaseLogger::LogEvent("reach_stage", API::LogEvent::Parameter("stage_id", StageData->ID));
-  OrvExtension::Audio::Vibrator::SoftVibrate();
   const int unlockedCount = DataManagerB::StageUnlockedCount() + 1;
   DataManagerB::SetStageUnlockedCount(unlockedCount);
   SetUnlockState(true);
@@ -96,25 +70,7 @@ void CheckPointB::Check() {
   if (reachAudio) {
     if (auto* audio = OrvExtension::Audio::AudioManager::Ins()) audio->PlaySFX(reachAudio);
   }
-
-  std::shared_ptr<BikeData> nextBike;
-  if (DataManagerB* data = DataManagerB::Ins(); data && data->BikeDatas())
-    nextBike = std::dynamic_pointer_cast<BikeData>(data->BikeDatas()->LockedSkin());
-  StartCoroutine(AfterReach(unlockedCount, std::move(nextBike)));
-}
-
-engine::Routine CheckPointB::AfterReach(int unlockedCount, std::shared_ptr<BikeData> nextBike) {
-  co_await engine::WaitForSecondsRealtime(kScreenDelay);
-  if (unlockedCount % DataManagerB::UnlockInterval == 0) {
-    OpenStageClear(nextBike);
-    co_return;
-  }
-  if (!nextBike) co_return;
-  nextBike->SetUnlockProgress(nextBike->UnlockProgress() + 1);
-  if (nextBike->CanUnlock()) {
-    nextBike->Unlock();
-    OfferBike(nextBike);
-  }
+  OnReach.Invoke(this);
 }
 
 }  // namespace game

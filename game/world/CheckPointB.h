@@ -1,7 +1,8 @@
 // CheckPointB: the end of a stage. The first time the rider touches it the stage is
-// unlocked for good and counted; every second unlock opens the stage clear screen and the
-// others move the next locked bike one step towards being unlocked. It also holds the
-// stage's start point, where the world flow places the rider.
+// unlocked for good and counted, the checkpoint shows it and raises OnUnlockStage, then
+// OnReach; the game flow answers (the stage clear screen on every second unlock, a step of
+// the next locked bike's progress on the others). It also holds the stage's start point,
+// where the world flow places the rider.
 #pragma once
 
 #include <memory>
@@ -12,10 +13,8 @@
 #include "engine/core/Object.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Reflect.h"
-#include "engine/core/Routine.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
-#include "game/data/ShopData.h"
 #include "game/data/WorldData.h"
 
 namespace game {
@@ -27,6 +26,8 @@ class CheckPointB : public engine::Component {
 
   // Raised once per stage, when its checkpoint unlocks it.
   static inline engine::Event<game::StageData*> OnUnlockStage;
+  // Raised right after OnUnlockStage with the checkpoint, for the reward step.
+  static inline engine::Event<CheckPointB*> OnReach;
 
   std::shared_ptr<game::StageData> StageData;
   std::shared_ptr<engine::Prefab> particle;  // pooled effect, its root a RecylableObject
@@ -39,7 +40,7 @@ class CheckPointB : public engine::Component {
   engine::Ref<engine::Transform> StartPoint;
 
   void SetUnlockState(bool isUnlocked);
-  // The unlock sequence; the contact only calls it while the stage is locked.
+  // The unlock: stored, shown, raised. The contact only calls it while the stage is locked.
   void Check();
   // After a restart of the game: show the stage's stored state again.
   void OnLoadedNewWorld();
@@ -49,7 +50,6 @@ class CheckPointB : public engine::Component {
   void OnTriggerEnter(engine::Collider* other) override;
 
  private:
-  engine::Routine AfterReach(int unlockedCount, std::shared_ptr<BikeData> nextBike);
   bool started = false;
 };
 

@@ -1,9 +1,7 @@
 #include "game/world/StageGate.h"
 
 #include "engine/core/Log.h"
-#include "game/screens/RestartGameGUIB.h"
 #include "game/world/WorldManager.h"
-#include "orvextension/gui/GUIController.h"
 
 namespace game {
 
@@ -40,8 +38,6 @@ void StageGate::OnPlayerEnter(Biker*) {
   });
 }
 
-void RestartTrigger::OnPlayerEnter(Biker*) {
-  OrvExtension::GUI::GUIController::Ins()->Open<RestartGameGUIB>();
-}
+void RestartTrigger::OnPlayerEnter(Biker*) { OnReachRestart.Invoke(); }
 
 }  // namespace game

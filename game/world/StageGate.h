@@ -2,11 +2,13 @@
 // next world and places the rider at its first stage. The last world's gate stays closed
 // behind its barrier and reads "Coming Soon".
 //
-// RestartTrigger: riding into it offers to start the game again from the first stage.
+// RestartTrigger: riding into it offers to start the game again from the first stage (the
+// game flow opens the offer on OnReachRestart).
 #pragma once
 
 #include <memory>
 
+#include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/core/Reflect.h"
@@ -46,6 +48,8 @@ class RestartTrigger : public PlayerTriggerB {
  public:
   ENGINE_COMPONENT(RestartTrigger)
   void Reflect(engine::FieldVisitor&) override {}
+
+  static inline engine::Event<> OnReachRestart;
 
   void OnPlayerEnter(Biker* player) override;
 };

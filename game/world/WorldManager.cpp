@@ -91,7 +91,9 @@ std::vector<std::string> WorldManager::CatalogueWorldNames() {
 void WorldManager::ParentRider() {
   GameplayManagerB* gameplay = GameplayManagerB::Ins();
   Biker* rider = Rider();
-  if (rider && gameplay) rider->transform()->SetParent(gameplay->transform());
+  if (!rider || !gameplay) return;
+  rider->SetHomeParent(gameplay->transform());
+  rider->transform()->SetParent(gameplay->transform());
 }
 
 void WorldManager::Go(const std::string& stageID) {
@@ -166,7 +168,7 @@ engine::Routine WorldManager::IELoadWorld(std::shared_ptr<WorldDataB> world, boo
   isLoading = true;
   OnLoadWorldStart.Invoke();
   ParentRider();
-  if (Biker* rider = Rider()) rider->IsActivated = false;
+  if (Biker* rider = Rider()) rider->SetIsActivated(false);
   if (showGUI) ShowLoadingScreen(true);
   co_await engine::WaitForSecondsRealtime(0.5f);
   co_await IELoadWorldScene(world);
@@ -174,7 +176,7 @@ engine::Routine WorldManager::IELoadWorld(std::shared_ptr<WorldDataB> world, boo
   if (showGUI) ShowLoadingScreen(false);
   isLoading = false;
   if (finish) finish();
-  if (Biker* rider = Rider()) rider->IsActivated = true;
+  if (Biker* rider = Rider()) rider->SetIsActivated(true);
   OnLoadWorldComplete.Invoke();
 }
 

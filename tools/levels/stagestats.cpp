@@ -62,7 +62,7 @@ bool Ride(const std::string& world, int number, const std::string& stageID, Row&
   engine::GameObject* start = engine::GameObject::Find("Stage" + std::to_string(number) + "/CheckPoint/StartPoint");
   if (!rider || !course || !start) return false;
   gm->player.Reset(rider);
-  rider->IsActivated = true;
+  rider->SetIsActivated(true);
   eng->RunFrames(2);
   MeasureCourse(*course, row.ride);
   rider->SetPosition(start->transform(), false);

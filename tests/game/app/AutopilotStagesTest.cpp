@@ -62,7 +62,7 @@ class AutopilotStage : public ::testing::TestWithParam<std::pair<const char*, in
     rider = go->GetComponent<Biker>();
     ASSERT_NE(rider, nullptr);
     gm->player.Reset(rider);
-    rider->IsActivated = true;
+    rider->SetIsActivated(true);
     eng->RunFrames(2);
   }
   void TearDown() override {
@@ -115,7 +115,7 @@ TEST_P(AutopilotStage, RidesFromTheStartPointToTheEndOfTheCourse) {
   const Vector3 end = course->points.back().position;
   EXPECT_TRUE(ride.finished) << "stopped before point " << pilot->PointIndex() << " of " << course->points.size()
                              << " at " << pos.x << ", " << pos.y << ", " << pos.z << " after " << ride.seconds << " s";
-  EXPECT_TRUE(rider->IsAlive);
+  EXPECT_TRUE(rider->IsAlive());
   EXPECT_LT(Vector3::Distance(Vector3(pos.x, 0, pos.z), Vector3(end.x, 0, end.z)), 2.0f);
   EXPECT_NEAR(pos.y, end.y, 0.5f);
 

@@ -38,7 +38,7 @@ class AutopilotCourse : public ::testing::Test {
     ASSERT_NE(go, nullptr);
     rider = go->GetComponent<Biker>();
     ASSERT_NE(rider, nullptr);
-    rider->IsActivated = true;
+    rider->SetIsActivated(true);
     eng->RunFrames(2);
   }
   void TearDown() override {
@@ -98,7 +98,7 @@ TEST_F(AutopilotCourse, JumpsTheGapOnlyWhenTheCourseSaysSo) {
     Autopilot* pilot = StartPilot();
     float lowest = Pos().y;
     int frames = 0;
-    while (frames < 400 && !pilot->IsFinished() && rider->IsAlive && Pos().y > -5) {
+    while (frames < 400 && !pilot->IsFinished() && rider->IsAlive() && Pos().y > -5) {
       eng->Frame();
       ++frames;
       lowest = std::min(lowest, Pos().y);

@@ -173,7 +173,7 @@ TEST_F(FirstPlay, KeysTypedInTheNameFieldGoToItAlone) {
   for (engine::Vector2 v : moves) EXPECT_EQ(v, engine::Vector2::zero()) << "typed w/d steered the rider";
   EXPECT_FALSE(jumped) << "a typed space jumped";
   EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f) << "T+1 typed into the field changed the time scale";
-  EXPECT_FALSE(rider->IsFlying) << "F+1 typed into the field started the jetpack";
+  EXPECT_FALSE(rider->IsFlying()) << "F+1 typed into the field started the jetpack";
   EXPECT_LT((rider->transform()->position() - before).magnitude(), 0.5f);
 
   // Return ends the edit; the same keys then reach the game again.
@@ -478,7 +478,7 @@ TEST_F(FirstPlay, TheHeightIsLabelledAndCountsFromTheCoursesGround) {
     const char* shown;
   };
   for (Case c : {Case{12.6f, "12m"}, Case{0.4f, "0m"}, Case{-258.0f, "0m"}}) {
-    rider->IsActivated = false;  // held where it is put
+    rider->SetIsActivated(false);  // held where it is put
     rider->transform()->SetPosition({0, ground + c.overGround, 0});
     Frames(1);
     EXPECT_EQ(TextOf(play, "Height"), c.shown) << c.overGround;

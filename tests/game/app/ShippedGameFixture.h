@@ -156,7 +156,7 @@ class ShippedGame : public game_data_test::DataFixture {
           auto* world = WorldManager::Ins();
           auto* gameplay = GameplayManagerB::Ins();
           Biker* rider = gameplay ? gameplay->player.get() : nullptr;
-          return world && world->IsInitilized() && rider && rider->IsActivated && rider->IsAlive && IsOpen("PlayGUIB") &&
+          return world && world->IsInitilized() && rider && rider->IsActivated() && rider->IsAlive() && IsOpen("PlayGUIB") &&
                  !engine::LocalAdNetwork::Ensure()->Showing();
         },
         maxFrames);

@@ -152,7 +152,7 @@ TEST_F(AppStart, UnsettledAdRunsTheBarForItsLimitPlusOneThenHandsOver) {
   EXPECT_FLOAT_EQ(Loading()->Fill(), 1.0f);
   ASSERT_EQ(bannerAt.size(), 1u);
   EXPECT_TRUE(MusicIsOurs());
-  EXPECT_TRUE(rider->IsActivated);
+  EXPECT_TRUE(rider->IsActivated());
   EXPECT_TRUE(PlayOpen());
   RunFor(1.0f);
   EXPECT_FALSE(LoadingOpen());
@@ -226,7 +226,7 @@ TEST_F(AppStart, WithoutAStoredNameTheNameScreenComesFirstAndPlayWaitsForItsClos
   nameScreen->Close();
   EXPECT_TRUE(app->IsLoaded);
   EXPECT_TRUE(PlayOpen());
-  EXPECT_TRUE(rider->IsActivated);
+  EXPECT_TRUE(rider->IsActivated());
   EXPECT_EQ(opened, 1);
   EXPECT_EQ(bannerAt.size(), 1u);
 

@@ -77,7 +77,7 @@ class BoosterPlay : public game_data_test::DataFixture {
     ASSERT_NE(riderObject, nullptr);
     rider = riderObject->GetComponent<Biker>();
     ASSERT_NE(rider, nullptr);
-    rider->IsActivated = true;
+    rider->SetIsActivated(true);
 
     gameplay = engine::GameObject::Create("Gameplay")->AddComponent<GameplayManagerB>();
     gameplay->player = rider;

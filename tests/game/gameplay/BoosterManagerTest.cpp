@@ -24,11 +24,11 @@ TEST_F(BoosterPlay, EachKindSwitchesItsEffectForItsTimeOfGameTime) {
     std::function<bool(const Biker&)> effect;
   };
   const std::vector<Case> cases = {
-      {MakeBooster<ShieldBoosterB>("shield", 2), [](const Biker& b) { return b.IsInvincible; }},
-      {MakeBooster<HighJumpBoosterB>("high", 2), [](const Biker& b) { return b.HighJumpOn; }},
-      {MakeBooster<DoubleJumpBoosterB>("double", 2), [](const Biker& b) { return b.DoubleJumpOn; }},
-      {MakeBooster<RecoilBooster>("recoil", 2), [](const Biker& b) { return b.RecoilOn; }},
-      {MakeBooster<FlyBooster>("fly", 2), [](const Biker& b) { return b.IsFlying; }},
+      {MakeBooster<ShieldBoosterB>("shield", 2), [](const Biker& b) { return b.IsInvincible(); }},
+      {MakeBooster<HighJumpBoosterB>("high", 2), [](const Biker& b) { return b.HighJumpOn(); }},
+      {MakeBooster<DoubleJumpBoosterB>("double", 2), [](const Biker& b) { return b.DoubleJumpOn(); }},
+      {MakeBooster<RecoilBooster>("recoil", 2), [](const Biker& b) { return b.RecoilOn(); }},
+      {MakeBooster<FlyBooster>("fly", 2), [](const Biker& b) { return b.IsFlying(); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.booster->ID);
@@ -55,42 +55,42 @@ TEST_F(BoosterPlay, ASecondUseOfARunningBoosterRunsItsOwnTimer) {
   boosters->UseBooster(high, "map");
   Seconds(1.1f);
   // The first timer's end already takes the effect away.
-  EXPECT_FALSE(rider->HighJumpOn);
+  EXPECT_FALSE(rider->HighJumpOn());
   EXPECT_EQ(states, (std::vector<std::string>{"+high", "+high", "-high"}));
   Seconds(1);
   EXPECT_EQ(states, (std::vector<std::string>{"+high", "+high", "-high", "-high"}));
-  EXPECT_FALSE(rider->HighJumpOn);
+  EXPECT_FALSE(rider->HighJumpOn());
   EXPECT_EQ(Uses(), (std::vector<std::string>{"high@button", "high@map"}));
 }
 
 TEST_F(BoosterPlay, JetpackWithDoubleJumpRefusesJumpsWhileFlying) {
   boosters->UseBooster(MakeBooster<FlyBooster>("fly", 3), "button");
   boosters->UseBooster(MakeBooster<DoubleJumpBoosterB>("double", 5), "button");
-  ASSERT_TRUE(rider->IsFlying);
-  ASSERT_TRUE(rider->DoubleJumpOn);
+  ASSERT_TRUE(rider->IsFlying());
+  ASSERT_TRUE(rider->DoubleJumpOn());
   rider->NormalJump();
   rider->NormalJump();
   EXPECT_EQ(rider->JumpCount(), 0);
-  EXPECT_FALSE(rider->IsJumping);
+  EXPECT_FALSE(rider->IsJumping());
   Seconds(3.5f);  // the jetpack is over, the double jump still runs
-  EXPECT_FALSE(rider->IsFlying);
-  EXPECT_TRUE(rider->DoubleJumpOn);
+  EXPECT_FALSE(rider->IsFlying());
+  EXPECT_TRUE(rider->DoubleJumpOn());
 }
 
 TEST_F(BoosterPlay, TheReviveShieldLastsItsGameTimeAndPausesDoNotCount) {
   gameplay->shieldBooster = MakeBooster<ShieldBoosterB>("shield", 2);
   gameplay->Revive();
-  EXPECT_TRUE(rider->IsInvincible);
+  EXPECT_TRUE(rider->IsInvincible());
   EXPECT_EQ(Uses(), std::vector<std::string>{"shield@revive"});
   Seconds(1);
   Time::SetTimeScale(0);  // a pausing screen
   Seconds(5);
-  EXPECT_TRUE(rider->IsInvincible);
+  EXPECT_TRUE(rider->IsInvincible());
   Time::SetTimeScale(0.5f);  // slow motion stretches the rest
   Seconds(1.9f);
-  EXPECT_TRUE(rider->IsInvincible);
+  EXPECT_TRUE(rider->IsInvincible());
   Seconds(0.2f);
-  EXPECT_FALSE(rider->IsInvincible);
+  EXPECT_FALSE(rider->IsInvincible());
 }
 
 TEST_F(BoosterPlay, StopAllEndsEveryTimerAndClearsEveryKind) {
@@ -111,8 +111,8 @@ TEST_F(BoosterPlay, StopAllEndsEveryTimerAndClearsEveryKind) {
   engine::Input::SimulateKeyUp(engine::KeyCode::B);
   // Every kind of the list, in list order, running or not.
   EXPECT_EQ(states, (std::vector<std::string>{"-shield", "-fly", "-recoil"}));
-  EXPECT_FALSE(rider->IsInvincible);
-  EXPECT_FALSE(rider->IsFlying);
+  EXPECT_FALSE(rider->IsInvincible());
+  EXPECT_FALSE(rider->IsFlying());
   EXPECT_TRUE(boosters->UsingBoosterIDs().empty());
   // The stopped timers never reach their own end.
   Seconds(6);
@@ -170,7 +170,7 @@ TEST_F(FallHelp, AFastFallOffersAJetpackOnceWhileThePopupIsOpen) {
   EXPECT_EQ(gift.offers.size(), 1u);
   gift.Close();
   EXPECT_FALSE(boosters->IsShowingAds());
-  EXPECT_FALSE(rider->IsFlying);  // refused: nothing granted
+  EXPECT_FALSE(rider->IsFlying());  // refused: nothing granted
 }
 
 TEST_F(FallHelp, RefusedOffersWaitLongerAndATakenOneBringsTheBaseDelayBack) {
@@ -182,7 +182,7 @@ TEST_F(FallHelp, RefusedOffersWaitLongerAndATakenOneBringsTheBaseDelayBack) {
   EXPECT_NEAR(SecondsUntilOffer(100), 60, 0.05);
   EXPECT_NEAR(NextOfferIn(), 90, 0.01);
   gift.Take();
-  EXPECT_TRUE(rider->IsFlying);
+  EXPECT_TRUE(rider->IsFlying());
   EXPECT_EQ(Uses(), std::vector<std::string>{"jetpack@popup"});
   EXPECT_EQ(boosters->TimeShowFly(), 0);
   EXPECT_FALSE(boosters->IsShowingAds());
@@ -214,11 +214,11 @@ TEST_F(FallHelp, BlockingAreasAndDeathSilenceIt) {
   EXPECT_EQ(boosters->BlockCount(), 0);
   boosters->SetBlockCount(-1);  // leaving an area after a placement
   EXPECT_EQ(boosters->BlockCount(), 0);
-  rider->IsAlive = false;
+  rider->Die(false);
   Seconds(1);
   EXPECT_TRUE(gift.offers.empty());
-  rider->IsAlive = true;
-  eng->RunFrames(1);
+  rider->Revive();
+  eng->RunFrames(2);  // a revive stops the fall; a physics step starts it again
   EXPECT_EQ(gift.offers.size(), 1u);
 }
 

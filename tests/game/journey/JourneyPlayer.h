@@ -288,7 +288,7 @@ class JourneyPlayer {
   // screen in front); the finger is lifted then.
   bool RideAlongCourse(GameObject* jumpButton) {
     Biker* rider = Rider();
-    if (!rider || !rider->IsActivated || !rider->IsAlive || engine::Time::timeScale() == 0) {
+    if (!rider || !rider->IsActivated() || !rider->IsAlive() || engine::Time::timeScale() == 0) {
       ReleaseStick();
       course.Reset(nullptr);
       return false;

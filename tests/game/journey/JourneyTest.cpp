@@ -152,7 +152,7 @@ class Phase {
     Biker* r = JourneyPlayer::Rider();
     if (!r) return " (no rider)";
     const Vector3 p = r->transform()->position();
-    return engine::Str(" (rider at ", p.x, ", ", p.y, ", ", p.z, ", alive ", r->IsAlive, ", stages unlocked ",
+    return engine::Str(" (rider at ", p.x, ", ", p.y, ", ", p.z, ", alive ", r->IsAlive(), ", stages unlocked ",
                        DataManagerB::StageUnlockedCount(), ")");
   }
   // Taps `button` for a rewarded ad and watches it to its end. An ad that is not ready yet
@@ -263,7 +263,7 @@ void FirstPlay() {
   ASSERT_NE(play, nullptr);
   EXPECT_EQ(DataManagerB::UserName(), kName);
   Biker* rider = JourneyPlayer::Rider();
-  EXPECT_TRUE(rider->IsActivated);
+  EXPECT_TRUE(rider->IsActivated());
   EXPECT_EQ(rider->nameText->text(), kName);
 
   // The tutorial of a first start: the help panel over the play screen, the hand over the
@@ -326,7 +326,7 @@ void FirstPlay() {
   // Into a trap of the second stage: the death screen offers replay and revive.
   TrapB* trap = Phase::TrapAhead();
   ASSERT_NE(trap, nullptr) << "the second stage has a trap";
-  ASSERT_TRUE(j.SteerAt(trap->transform()->position(), [&] { return !rider->IsAlive; }, 30, "running into the trap"));
+  ASSERT_TRUE(j.SteerAt(trap->transform()->position(), [&] { return !rider->IsAlive(); }, 30, "running into the trap"));
   ASSERT_TRUE(p.WaitFor([&] { return p.OpenScreen<RipGUIB>() != nullptr; }, 3, "the death screen"));
   RipGUIB* rip = p.OpenScreen<RipGUIB>();
   EXPECT_TRUE(rip->reviveButton->gameObject()->activeSelf());
@@ -338,9 +338,9 @@ void FirstPlay() {
   // Revive for a watched rewarded ad: alive where he fell, under a shield.
   const Vector3 diedAt = rider->transform()->position();
   j.TapForRewardedAd(rip->reviveButton.get(), "the revive button", "11_rewarded_ad");
-  ASSERT_TRUE(p.WaitFor([&] { return rider->IsAlive && !p.OpenScreen<RipGUIB>(); }, 5, "the revive"));
+  ASSERT_TRUE(p.WaitFor([&] { return rider->IsAlive() && !p.OpenScreen<RipGUIB>(); }, 5, "the revive"));
   EXPECT_LT((rider->transform()->position() - diedAt).magnitude(), 1.5f);
-  EXPECT_TRUE(rider->IsInvincible);
+  EXPECT_TRUE(rider->IsInvincible());
   p.Shot("12_revived");
 
   // On to the third checkpoint: the first bike is unlocked and offered for an ad; declined.
@@ -473,7 +473,7 @@ void SkipAndReplay() {
   p.Shot("21_jetpack_offer");
   j.TapForRewardedAd(gift->getButton.get(), "the offer's get button", "22_jetpack_ad");
   ASSERT_TRUE(p.WaitFor([&] { return !p.OpenScreen<GiftGUIB>(); }, 5, "the offer to close"));
-  EXPECT_TRUE(rider->IsFlying) << "the watched ad gave the jetpack";
+  EXPECT_TRUE(rider->IsFlying()) << "the watched ad gave the jetpack";
   EXPECT_TRUE(play->flyGroup->activeInHierarchy());
   EXPECT_FALSE(play->normalGroup->activeInHierarchy());
   p.Wait(1.0f);
@@ -491,7 +491,7 @@ void SkipAndReplay() {
   j.TapForRewardedAd(rip->skipButton.get(), "the skip button", "25_skip_ad");
   // Skipped: alive at the second stage's start; its checkpoint, just ahead, is the second
   // unlock.
-  ASSERT_TRUE(p.WaitFor([&] { return rider->IsAlive && !p.OpenScreen<RipGUIB>(); }, 5, "the skip"));
+  ASSERT_TRUE(p.WaitFor([&] { return rider->IsAlive() && !p.OpenScreen<RipGUIB>(); }, 5, "the skip"));
   CheckPointB* second = nullptr;
   for (CheckPointB* cp : GameObject::FindObjectsOfType<CheckPointB>())
     if (cp->StageData && cp->StageData->ID == "stage_meadow_2") second = cp;
@@ -508,15 +508,15 @@ void SkipAndReplay() {
   // Into a trap, then replay: back alive at the start of the last unlocked stage.
   TrapB* trap = Phase::TrapAhead();
   ASSERT_NE(trap, nullptr);
-  ASSERT_TRUE(j.SteerAt(trap->transform()->position(), [&] { return !rider->IsAlive; }, 30, "running into the trap"));
+  ASSERT_TRUE(j.SteerAt(trap->transform()->position(), [&] { return !rider->IsAlive(); }, 30, "running into the trap"));
   ASSERT_TRUE(p.WaitFor([&] { return p.OpenScreen<RipGUIB>() != nullptr; }, 3, "the death screen"));
   rip = p.OpenScreen<RipGUIB>();
   EXPECT_TRUE(rip->reviveButton->gameObject()->activeSelf());
   EXPECT_FALSE(rip->skipButton->gameObject()->activeSelf());
   ASSERT_TRUE(p.Tap(rip->replayButton.get(), "the replay button"));
-  ASSERT_TRUE(p.WaitFor([&] { return rider->IsAlive && !p.OpenScreen<RipGUIB>() && !p.AdShown(); }, 15, "the replay"));
+  ASSERT_TRUE(p.WaitFor([&] { return rider->IsAlive() && !p.OpenScreen<RipGUIB>() && !p.AdShown(); }, 15, "the replay"));
   EXPECT_LT((rider->transform()->position() - second->StartPoint->position()).magnitude(), 1.0f);
-  EXPECT_FALSE(rider->IsInvincible) << "a replay gives no shield";
+  EXPECT_FALSE(rider->IsInvincible()) << "a replay gives no shield";
   ASSERT_NE(j.PlayScreen(5), nullptr);
   p.Shot("27_replayed");
 }
@@ -588,7 +588,7 @@ void EveryReward() {
   ASSERT_NE(highJump, nullptr);
   EXPECT_EQ(DataManagerB::Coin(), 0);
   j.TapForRewardedAd(highJump->rewardButton.get(), "the high jump button", "32_booster_button_ad");
-  ASSERT_TRUE(p.WaitFor([&] { return rider->HighJumpOn; }, 3, "the high jump"));
+  ASSERT_TRUE(p.WaitFor([&] { return rider->HighJumpOn(); }, 3, "the high jump"));
   EXPECT_TRUE(highJump->IsUse());
 
   // The stage clear screen's unlocked skin, taken for an ad: owned and worn.
@@ -609,7 +609,7 @@ void EveryReward() {
   ASSERT_TRUE(p.Tap(highJump->rewardButton.get(), "the high jump button"));
   EXPECT_EQ(p.AdShown(), nullptr);
   EXPECT_EQ(DataManagerB::Coin(), coins - highJump->booster->Price);
-  EXPECT_TRUE(rider->HighJumpOn);
+  EXPECT_TRUE(rider->HighJumpOn());
 
 
   // A skin pickup on the road, taken for an ad.
@@ -636,7 +636,7 @@ void EveryReward() {
   ASSERT_TRUE(j.RideUntil([&] { return p.OpenScreen<GiftGUIB>() != nullptr; }, 40, "the booster pickup's offer"));
   j.TapForRewardedAd(p.OpenScreen<GiftGUIB>()->getButton.get(), "the offer's get button", "36_booster_pickup_ad");
   ASSERT_TRUE(p.WaitFor([&] { return !p.OpenScreen<GiftGUIB>(); }, 5, "the offer to close"));
-  EXPECT_TRUE(rider->DoubleJumpOn);
+  EXPECT_TRUE(rider->DoubleJumpOn());
 
 }
 

@@ -34,9 +34,9 @@ class KillingGround : public LevelTest, public ::testing::WithParamInterface<Kil
 TEST_P(KillingGround, LandingKillsUnlessShieldedOnTrapGround) {
   const KillCase c = GetParam();
   ASSERT_NE(Spawn(c.ground, {0, 0, 0}), nullptr);
-  rider->IsInvincible = c.invincible;
+  rider->ToggleShield(c.invincible);
   DropRider({0, 1.5f, 0}, 60);
-  EXPECT_EQ(rider->IsAlive, !c.dies);
+  EXPECT_EQ(rider->IsAlive(), !c.dies);
   if (!c.dies) {
     // Plain ground: he stands on top of it.
     EXPECT_TRUE(rider->IsGrounded());
@@ -55,7 +55,7 @@ TEST_F(LevelTest, DisapearGroundSpawnsOneEffectAndTheRiderFallsThrough) {
   EXPECT_FALSE(ground->activeSelf());
   EXPECT_EQ(ActiveEffects("DustEffect"), 1);
   EXPECT_LT(Pos().y, -1.0f);  // kept falling through where it was
-  EXPECT_TRUE(rider->IsAlive);
+  EXPECT_TRUE(rider->IsAlive());
   // It does not come back on revive.
   rider->Revive();
   eng->RunFrames(2);
@@ -164,7 +164,7 @@ TEST_F(LevelTest, TrapKillsAndAVanishingTrapIsBackAfterRevive) {
   auto* t = trap->GetComponent<TrapB>();
   t->disapearAfterAffect = true;
   DropRider({0, 0.1f, 0}, 10);
-  EXPECT_FALSE(rider->IsAlive);
+  EXPECT_FALSE(rider->IsAlive());
   EXPECT_FALSE(trap->activeSelf());
   EXPECT_EQ(ActiveEffects("TrapHit"), 1);
   rider->SetPosition({10, 0.1f, 0}, engine::Quaternion::identity());
@@ -177,9 +177,9 @@ TEST_F(LevelTest, ShieldedRiderSurvivesATrapButItStillStrikes) {
   Box("Floor", {0, -0.25f, 0}, {40, 0.5f, 40});
   GameObject* trap = Spawn("Trap", {0, 0.6f, 0});
   trap->GetComponent<TrapB>()->disapearAfterAffect = true;
-  rider->IsInvincible = true;
+  rider->ToggleShield(true);
   DropRider({0, 0.1f, 0}, 10);
-  EXPECT_TRUE(rider->IsAlive);
+  EXPECT_TRUE(rider->IsAlive());
   EXPECT_FALSE(trap->activeSelf());
   EXPECT_EQ(ActiveEffects("TrapHit"), 1);
 }
@@ -192,11 +192,11 @@ TEST_F(LevelTest, HiddenTrapStrikesOnlyWhenArmed) {
   u->isActive = false;
   EXPECT_FALSE(u->effect->activeSelf());  // hidden from the start
   DropRider({0, 0.1f, 0}, 10);
-  EXPECT_TRUE(rider->IsAlive);
+  EXPECT_TRUE(rider->IsAlive());
   EXPECT_FALSE(u->effect->activeSelf());
 
   DropRider({10, 0.1f, 0}, 10);
-  EXPECT_FALSE(rider->IsAlive);
+  EXPECT_FALSE(rider->IsAlive());
   EXPECT_TRUE(armed->GetComponent<HiddenTrapB>()->effect->activeSelf());
 }
 
@@ -208,7 +208,7 @@ TEST_F(LevelTest, HoleCheckReportsTheFallOnceAndLeavesTheRiderAlone) {
   DropRider({0, 0, 0}, 40);
   API::LogEvent::FirebaseLogger::OnEventSent.Clear();
   EXPECT_EQ(std::count(events.begin(), events.end(), "fall_into_hole"), 1);
-  EXPECT_TRUE(rider->IsAlive);
+  EXPECT_TRUE(rider->IsAlive());
   EXPECT_LT(Pos().y, -4.0f);
 }
 

@@ -42,7 +42,7 @@ class LevelTest : public ::testing::Test {
     ASSERT_NE(go, nullptr);
     rider = go->GetComponent<Biker>();
     ASSERT_NE(rider, nullptr);
-    rider->IsActivated = true;
+    rider->SetIsActivated(true);
   }
   void TearDown() override {
     eng.reset();

@@ -60,7 +60,7 @@ TEST_P(CarriedOnPlatform, RiderTravelsWithThePlatform) {
   }
   ASSERT_GT(travelled, 6.0f);
   const Vector3 p = mover->transform()->position();
-  EXPECT_TRUE(rider->IsAlive);
+  EXPECT_TRUE(rider->IsAlive());
   EXPECT_NEAR(Pos().x, p.x, 0.6f);
   EXPECT_NEAR(Pos().z, p.z, 0.6f);
   EXPECT_NEAR(Pos().y, p.y + kRestOnSlab, 0.1f);
@@ -140,7 +140,7 @@ TEST_F(MoverTest, ShipSailsOnceWaitsAtTheEndAndIsBackAtItsQuayOnRevive) {
   EXPECT_LT(Vector3::Distance(ship->transform()->position(), end), 0.05f);
   EXPECT_FALSE(ship->moveTween.IsActive());
   EXPECT_TRUE(ship->isMoved);
-  EXPECT_TRUE(rider->IsAlive);
+  EXPECT_TRUE(rider->IsAlive());
   EXPECT_NEAR(Pos().z, end.z, 1.0f);  // carried aboard
 
   rider->Die(true);
@@ -202,7 +202,7 @@ TEST_F(MoverTest, SpringThrowsTheRiderUpWithOrWithoutItsAnimation) {
     rider->SetPosition({x, 1.0f, 0}, Quaternion::identity());
     const float top = Apex(*eng, rider, 60);
     EXPECT_GT(top, 1.0f + 0.6f * 20 * 20 / (2 * g)) << x;
-    EXPECT_TRUE(rider->IsAlive);
+    EXPECT_TRUE(rider->IsAlive());
   }
 }
 

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -33,6 +34,7 @@
 #include "game/rider/ControlPositionJoyStick.h"
 #include "game/rider/CustomDynamicJoystick.h"
 #include "game/rider/RiderZones.h"
+#include "game/app/GameFlow.h"
 #include "game/screens/PlayGUIB.h"
 #include "game/screens/RipGUIB.h"
 #include "orvextension/gui/GUIController.h"
@@ -57,7 +59,7 @@ class RiderCourse : public ::testing::Test {
     rider = go->GetComponent<Biker>();
     ASSERT_NE(rider, nullptr);
     ASSERT_NE(rider->Graphic(), nullptr);
-    rider->IsActivated = true;
+    rider->SetIsActivated(true);
     eng->RunFrames(2);
   }
   void TearDown() override {
@@ -106,8 +108,8 @@ TEST_F(RiderCourse, RidesForwardToTopSpeedAndBrakesToRestKeepingTheFacing) {
   Ride({0, 1}, 90);  // 1.5 s: net gain 8 per second reaches the top speed of 11
   EXPECT_NEAR(rider->CurrentSpeed(), rider->MaxSpeed(), 1e-3f);
   EXPECT_FLOAT_EQ(rider->MaxSpeed(), rider->moveConfigs->BaseMoveSpeed);
-  EXPECT_NEAR(rider->SpeedPercent, 1.0f, 1e-3f);
-  EXPECT_TRUE(rider->IsMoving);
+  EXPECT_NEAR(rider->SpeedPercent(), 1.0f, 1e-3f);
+  EXPECT_TRUE(rider->IsMoving());
   EXPECT_GT(Pos().z - start.z, 5.0f);
   EXPECT_NEAR(Pos().y, start.y, 0.1f);  // still on the flat
 
@@ -120,8 +122,8 @@ TEST_F(RiderCourse, RidesForwardToTopSpeedAndBrakesToRestKeepingTheFacing) {
   });
   EXPECT_TRUE(monotone);
   EXPECT_EQ(rider->CurrentSpeed(), 0.0f);
-  EXPECT_FALSE(rider->IsMoving);
-  EXPECT_EQ(rider->AngleWeight, 0.0f);
+  EXPECT_FALSE(rider->IsMoving());
+  EXPECT_EQ(rider->AngleWeight(), 0.0f);
   EXPECT_LT(Quaternion::Angle(facing, rider->transform()->rotation()), 0.01f);
 }
 
@@ -145,8 +147,8 @@ TEST_F(RiderCourse, TurningBeyondMinRotateAngleOnlyTurnsAndBrakes) {
     if (angleBefore >= minAngle + 1) {
       ++wideFrames;
       gainedWhileWide = gainedWhileWide || rider->CurrentSpeed() > lastSpeed;
-      EXPECT_NE(rider->AngleWeight, 0.0f);
-      EXPECT_LE(std::abs(rider->AngleWeight), 1.0f);
+      EXPECT_NE(rider->AngleWeight(), 0.0f);
+      EXPECT_LE(std::abs(rider->AngleWeight()), 1.0f);
     }
     lastSpeed = rider->CurrentSpeed();
   }
@@ -175,14 +177,14 @@ TEST_F(RiderCourse, WallHoldsTheSpeedAtThreeWhileTheProbeTouches) {
   float fastest = 0;
   Ride({0, 1}, 150, [&](int) {
     fastest = std::max(fastest, rider->CurrentSpeed());
-    if (rider->HasFrontObstacle) {
+    if (rider->HasFrontObstacle()) {
       ++touching;
       EXPECT_LE(rider->CurrentSpeed(), 3.0f);
     }
   });
   EXPECT_GT(fastest, 8.0f);  // it came at speed
   EXPECT_GT(touching, 40);   // and has leant on the wall since
-  EXPECT_TRUE(rider->HasFrontObstacle);
+  EXPECT_TRUE(rider->HasFrontObstacle());
   EXPECT_LT(Pos().z + 0.8f, 11.6f);  // the capsule's tip is at the wall's face (11.5)
 }
 
@@ -196,7 +198,7 @@ TEST_F(RiderCourse, FortyFiveDegreeSlopeIsNotFollowed) {
   int touching = 0;
   Ride({0, 1}, 150, [&](int) {
     top = std::max(top, Pos().y);
-    touching += rider->HasFrontObstacle ? 1 : 0;
+    touching += rider->HasFrontObstacle() ? 1 : 0;
   });
   EXPECT_LT(top, 0.5f);  // the ramp is 4 m high
   EXPECT_LT(Pos().z, 10.0f);
@@ -206,12 +208,12 @@ TEST_F(RiderCourse, FortyFiveDegreeSlopeIsNotFollowed) {
 TEST_F(RiderCourse, LeavingTheWallRestartsFromRest) {
   Place("Start_Wall");
   Ride({0, 1}, 90);
-  ASSERT_TRUE(rider->HasFrontObstacle);
+  ASSERT_TRUE(rider->HasFrontObstacle());
   ASSERT_GT(rider->CurrentSpeed(), 0.0f);
   // Steer away: the first frame without the probe's hit drops the speed to 0.
   Stick({1, 0});
-  for (int i = 0; i < 60 && rider->HasFrontObstacle; ++i) eng->Frame();
-  ASSERT_FALSE(rider->HasFrontObstacle);
+  for (int i = 0; i < 60 && rider->HasFrontObstacle(); ++i) eng->Frame();
+  ASSERT_FALSE(rider->HasFrontObstacle());
   EXPECT_LT(rider->CurrentSpeed(), 0.5f);
 }
 
@@ -223,7 +225,7 @@ TEST_F(RiderCourse, JumpsOffTheLedgeInTheAirOnceUnlessDoubleJump) {
   for (Case c : {Case{false, 1}, Case{true, 2}}) {
     SCOPED_TRACE(c.doubleJump ? "double jump" : "single jump");
     Place("Start_Ledge");
-    rider->DoubleJumpOn = c.doubleJump;
+    rider->SetDoubleJumpOn(c.doubleJump);
     // Ride off the end of the 2 m ledge; riding off leaves the jump available.
     Stick({0, 1});
     for (int i = 0; i < 200 && rider->IsGrounded(); ++i) eng->Frame();
@@ -240,7 +242,7 @@ TEST_F(RiderCourse, JumpsOffTheLedgeInTheAirOnceUnlessDoubleJump) {
       eng->RunFrames(2);
       if (rider->JumpCount() > jumps) {
         jumps = rider->JumpCount();
-        EXPECT_TRUE(rider->IsJumping);
+        EXPECT_TRUE(rider->IsJumping());
         EXPECT_GT(rider->CharVelocity().y, 5.0f);  // the jump force, less a few frames of gravity
       }
     }
@@ -249,13 +251,13 @@ TEST_F(RiderCourse, JumpsOffTheLedgeInTheAirOnceUnlessDoubleJump) {
     for (int i = 0; i < 300 && !rider->IsGrounded(); ++i) eng->Frame();
     EXPECT_TRUE(rider->IsGrounded());
     EXPECT_EQ(rider->JumpCount(), 0);
-    EXPECT_FALSE(rider->IsJumping);
+    EXPECT_FALSE(rider->IsJumping());
   }
 }
 
 TEST_F(RiderCourse, JumpAndDoubleJumpFromTheFlat) {
   Place("Start_Flat");
-  rider->DoubleJumpOn = true;
+  rider->SetDoubleJumpOn(true);
   const float ground = Pos().y;
   Input::SimulateKeyDown(KeyCode::Space);
   eng->RunFrames(1);
@@ -299,7 +301,7 @@ TEST_F(RiderCourse, HardLandingRaisesOnDeadAndTheRiderLivesOn) {
   Ride({0, 1}, 240, [&](int) { lowest = std::min(lowest, rider->CharVelocity().y); });
   EXPECT_LE(lowest, rider->moveConfigs->HardLandingVelocity);
   EXPECT_EQ(dead, 1);
-  EXPECT_TRUE(rider->IsAlive);
+  EXPECT_TRUE(rider->IsAlive());
   EXPECT_TRUE(rider->IsGrounded());
   EXPECT_GT(rider->CurrentSpeed(), 0.0f);  // and it still rides
 }
@@ -307,14 +309,18 @@ TEST_F(RiderCourse, HardLandingRaisesOnDeadAndTheRiderLivesOn) {
 TEST_F(RiderCourse, ShieldIgnoresRevivableDeathsOnly) {
   Place("Start_Flat");
   rider->ToggleShield(true);
-  EXPECT_TRUE(rider->IsInvincible);
+  EXPECT_TRUE(rider->IsInvincible());
   EXPECT_TRUE(rider->shield->activeSelf());
   Ride({0, 1}, 30);
+  std::vector<std::pair<Biker*, bool>> deaths;
+  Biker::OnDie.Add(rider, [&](Biker* who, bool canRevive) { deaths.emplace_back(who, canRevive); });
   const float speed = rider->CurrentSpeed();
   rider->Die(true);
-  EXPECT_TRUE(rider->IsAlive);
+  EXPECT_TRUE(rider->IsAlive());
+  EXPECT_TRUE(deaths.empty());
   EXPECT_EQ(rider->CurrentSpeed(), speed);
 
+  GameFlow::Install();  // the flow logs the death
   std::vector<std::string> events;
   API::LogEvent::FirebaseLogger::OnEventSent.Add(
       rider, [&](const std::string& name, const std::vector<API::LogEvent::Parameter>& params) {
@@ -323,8 +329,9 @@ TEST_F(RiderCourse, ShieldIgnoresRevivableDeathsOnly) {
         EXPECT_EQ(params[0].name, "stage_id");
       });
   rider->Die(false);  // dead ground kills through the shield
-  EXPECT_FALSE(rider->IsAlive);
+  EXPECT_FALSE(rider->IsAlive());
   EXPECT_EQ(events, std::vector<std::string>{"player_die"});
+  EXPECT_EQ(deaths, (std::vector<std::pair<Biker*, bool>>{{rider, false}}));
   EXPECT_EQ(rider->CurrentSpeed(), 0.0f);
   EXPECT_EQ(rider->CharVelocity().x, 0.0f);
   // Dead: the stick is ignored.
@@ -340,22 +347,22 @@ TEST_F(RiderCourse, ReviveStaysInPlaceAndClearsOnlyTheVerticalVelocity) {
   int revived = 0;
   Biker::OnRevive.Add(rider, [&] { ++revived; });
   rider->Die(true);
-  ASSERT_FALSE(rider->IsAlive);
+  ASSERT_FALSE(rider->IsAlive());
   eng->RunFrames(3);
   const Vector3 where = Pos();
   rider->Revive();
-  EXPECT_TRUE(rider->IsAlive);
+  EXPECT_TRUE(rider->IsAlive());
   EXPECT_EQ(revived, 1);
   EXPECT_EQ(rider->CharVelocity().y, 0.0f);
   EXPECT_LT((Pos() - where).magnitude(), 1e-4f);
   rider->Die(true);
   rider->Die(true);  // a second death while dead is ignored
-  EXPECT_FALSE(rider->IsAlive);
+  EXPECT_FALSE(rider->IsAlive());
 }
 
 TEST_F(RiderCourse, SetPositionKeepsOnlyTheYaw) {
   Place("Start_Flat");
-  rider->DoubleJumpOn = true;
+  rider->SetDoubleJumpOn(true);
   Ride({0, 1}, 30);
   int resets = 0;
   Biker::OnResetPosition.Add(rider, [&] { ++resets; });
@@ -368,7 +375,7 @@ TEST_F(RiderCourse, SetPositionKeepsOnlyTheYaw) {
   EXPECT_NEAR(e.x, 0.0f, 1e-3f);
   EXPECT_NEAR(e.z, 0.0f, 1e-3f);
   EXPECT_NEAR(e.y, 70.0f, 1e-3f);
-  EXPECT_TRUE(rider->DoubleJumpOn);  // boosters are left alone
+  EXPECT_TRUE(rider->DoubleJumpOn());  // boosters are left alone
 }
 
 TEST_F(RiderCourse, PedallingSoundPlaysOnlyAboveFiveAndAtNormalTimeScale) {
@@ -403,7 +410,7 @@ TEST_F(RiderCourse, JetpackFlightRisesSinksAndRefusesJumps) {
   Input::SimulateKeyDown(KeyCode::Space);  // jump refused, "up" held
   eng->RunFrames(90);
   EXPECT_EQ(rider->JumpCount(), 0);
-  EXPECT_FALSE(rider->IsJumping);
+  EXPECT_FALSE(rider->IsJumping());
   EXPECT_GT(Pos().y, ground + 3.0f);
   EXPECT_NEAR(rider->CharVelocity().y, rider->moveConfigs->FlyVelocity, 0.3f);
   Input::SimulateKeyUp(KeyCode::Space);
@@ -437,11 +444,11 @@ TEST_F(RiderCourse, ZonesPushBoostAndCarryTheRider) {
   };
   // Speed bonus: the top speed rises, so SpeedPercent first falls below 1.
   Ride({0, 1}, 90);
-  ASSERT_NEAR(rider->SpeedPercent, 1.0f, 1e-3f);
+  ASSERT_NEAR(rider->SpeedPercent(), 1.0f, 1e-3f);
   GameObject* boost = makeZone("Boost", Pos() + Vector3(0, 1, 0));
   boost->AddComponent<SpeedBoost>()->boostValue = 0.2f;
   eng->RunFrames(8);
-  EXPECT_LT(rider->SpeedPercent, 0.99f);
+  EXPECT_LT(rider->SpeedPercent(), 0.99f);
   EXPECT_GT(rider->MaxSpeedBoost(), 0.0f);
   EXPECT_GT(rider->MaxSpeed(), rider->moveConfigs->BaseMoveSpeed);
   engine::Destroy(boost);
@@ -515,6 +522,7 @@ class ScreenTemplates {
 };
 
 TEST_F(RiderCourse, DeathClosesThePlayScreenAndOpensTheDeathScreenASecondLaterInRealTime) {
+  GameFlow::Install();  // the flow answers the rider's death and revive
   ScreenTemplates templates;
   auto* gui = OrvExtension::GUI::GUIController::Ins();
   PlayGUIB* play = gui->Open<PlayGUIB>();
@@ -547,7 +555,7 @@ TEST_F(RiderCourse, DeathClosesThePlayScreenAndOpensTheDeathScreenASecondLaterIn
     rider->Revive();
     eng->RunFrames(2);
     EXPECT_TRUE(play->gameObject()->activeSelf());
-    EXPECT_TRUE(rider->IsAlive);
+    EXPECT_TRUE(rider->IsAlive());
     gui->Close<RipGUIB>();
     eng->RunFrames(2);
   }
@@ -632,7 +640,7 @@ TEST(RiderTemplate, CopyIsWiredToItsOwnParts) {
   ASSERT_TRUE(rider->horizontalCollider);
   EXPECT_EQ(rider->horizontalCollider->direction(), 2);  // lying along the forward axis
   EXPECT_TRUE(rider->shield && rider->nameText);
-  EXPECT_FALSE(rider->IsActivated);  // the world flow or app start switches it on
+  EXPECT_FALSE(rider->IsActivated());  // the world flow or app start switches it on
   eng.RunFrames(2);
   EXPECT_FALSE(rider->shield->activeSelf());
   engine::Log::SetConsoleEnabled(true);

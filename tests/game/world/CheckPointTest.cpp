@@ -17,15 +17,16 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "game/app/GameFlow.h"
 #include "game/data/DataManagerB.h"
 #include "game/data/StoredSettingKeysB.h"
 #include "game/gameplay/GameplayManagerB.h"
 #include "game/rider/Biker.h"
+#include "game/screens/ClearStageGUIB.h"
 #include "game/world/CheckPointB.h"
 #include "game/world/PlayerTriggerB.h"
-#include "game/screens/ClearStageGUIB.h"
-#include "orvextension/gui/GUIController.h"
 #include "orvextension/PoolObjects.h"
+#include "orvextension/gui/GUIController.h"
 #include "tests/game/data/DataTestSupport.h"
 
 namespace game {
@@ -40,6 +41,7 @@ class CheckPoints : public game_data_test::DataFixture {
  protected:
   void SetUp() override {
     DataFixture::SetUp();
+    GameFlow::Install();  // the flow answers each reach with its reward step
     eng = std::make_unique<engine::Engine>();
     eng->AddSystem(std::make_unique<engine::PhysicsSystem>(), engine::SystemOrder::Physics);
     data = GameObject::Create("Data")->AddComponent<DataManagerB>();

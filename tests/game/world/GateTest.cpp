@@ -19,6 +19,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/TextMesh.h"
+#include "game/app/GameFlow.h"
 #include "game/data/DataManagerB.h"
 #include "game/gameplay/GameplayManagerB.h"
 #include "game/rider/Biker.h"
@@ -134,7 +135,7 @@ TEST_F(Gates, AnOpenGateNamesTheNextWorldAndCarriesTheRiderToItsFirstStage) {
 
   Touch(rider->transform(), kGatePosition);
   EXPECT_EQ(loadStarts, 1);
-  EXPECT_FALSE(rider->IsActivated);  // taken out of play for the load
+  EXPECT_FALSE(rider->IsActivated());  // taken out of play for the load
   // Touching again while the load runs does not start a second one.
   rider->transform()->SetPosition(kGatePosition + Vector3(0, 1, -20));
   eng->RunFrames(2);
@@ -153,7 +154,7 @@ TEST_F(Gates, AnOpenGateNamesTheNextWorldAndCarriesTheRiderToItsFirstStage) {
   // Placed there before the load reported its end, and back in play.
   EXPECT_LT(Vector3::Distance(positionAtComplete, start->position()), 0.05f);
   EXPECT_LT(Vector3::Distance(rider->transform()->position(), start->position()), 1.0f);
-  EXPECT_TRUE(rider->IsActivated);
+  EXPECT_TRUE(rider->IsActivated());
 }
 
 TEST_F(Gates, AGateWithoutANextWorldReadsComingSoonAndStaysShut) {
@@ -209,22 +210,25 @@ TEST_F(Gates, ARestartTriggerAsksForTheRestartScreenOnlyForTheRider) {
   box->SetIsTrigger(true);
   box->SetSize({4, 4, 4});
   zone->AddComponent<RestartTrigger>();
-  engine::LogCapture capture;
+  int reached = 0;
+  RestartTrigger::OnReachRestart.Add(zone, [&] { ++reached; });
+  GameFlow::Install();  // the flow opens the offer
   GameObject* other = GameObject::Create("Crate");
   other->transform()->SetPosition({100, 0, -30});
   other->AddComponent<engine::Rigidbody>()->SetUseGravity(false);
   other->AddComponent<engine::CapsuleCollider>();
   eng->RunFrames(1);
   Touch(other->transform(), kGatePosition);
-  // Without the screen's template the ask is only logged; with it the screen is created.
-  auto asked = [&] {
+  auto opened = [&] {
     for (const auto& [name, gui] : OrvExtension::GUI::GUIController::Ins()->InstantiatedGUIs())
-      if (name == "RestartGameGUIB") return true;
-    return capture.Contains("RestartGameGUIB");
+      if (name == "RestartGameGUIB") return gui.alive() && gui->gameObject()->activeSelf();
+    return false;
   };
-  EXPECT_FALSE(asked());
+  EXPECT_EQ(reached, 0);
+  EXPECT_FALSE(opened());
   Touch(rider->transform(), kGatePosition);
-  EXPECT_TRUE(asked());
+  EXPECT_EQ(reached, 1);
+  EXPECT_TRUE(opened());
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ class WorldFlow : public game_data_test::DataFixture {
     });
     subs.push_back(WorldManager::OnLoadWorldComplete.Add([this] {
       flow.push_back("complete");
-      activeAtComplete = rider && rider->IsActivated;
+      activeAtComplete = rider && rider->IsActivated();
       positionAtComplete = rider ? rider->transform()->position() : Vector3();
     }));
   }
@@ -203,7 +203,7 @@ TEST_F(WorldFlow, StartLoadsTheWorldOfTheLastUnlockedStageAndPlacesTheRider) {
   ExpectTheme("Canyon");
   // The rider stays under the first scene's gameplay manager, not in the world scene.
   EXPECT_EQ(rider->transform()->parent(), gameplay->transform());
-  EXPECT_TRUE(rider->IsActivated);
+  EXPECT_TRUE(rider->IsActivated());
 }
 
 TEST_F(WorldFlow, GoingToAStageOfTheLoadedWorldIsImmediateAndSilent) {
@@ -228,7 +228,7 @@ TEST_F(WorldFlow, GoingToAnotherWorldLoadsItAppliesItsThemeAndDropsTheOld) {
   ClearEvents();
   world->Go("stage_canyon_3");
   eng->RunFrames(40);  // past the first half second: the scene routine has begun
-  EXPECT_FALSE(rider->IsActivated);
+  EXPECT_FALSE(rider->IsActivated());
   EXPECT_EQ(world->StageManager(), nullptr);
   ASSERT_TRUE(LoadEnds());
   ExpectOneLoadWithProgress();
@@ -255,7 +255,7 @@ TEST_F(WorldFlow, LoadingTheLoadedWorldSkipsTheSceneButWaitsAndRaisesBothEvents)
   EXPECT_EQ(finished, 1);
   EXPECT_EQ(flow, (std::vector<std::string>{"start", "complete"}));
   EXPECT_EQ(engine::RenderSettings::fogColor(), sentinel);
-  EXPECT_TRUE(rider->IsActivated);
+  EXPECT_TRUE(rider->IsActivated());
 }
 
 TEST_F(WorldFlow, AWorldLoadCompletesWhileTheGameIsPaused) {
@@ -291,7 +291,7 @@ TEST_F(WorldFlow, AWorldWithoutASceneIsLoggedAndTheLoadStillEnds) {
   world->Load(nowhere, true, [&] { ++finished; });
   ASSERT_TRUE(LoadEnds());
   EXPECT_EQ(finished, 1);
-  EXPECT_TRUE(rider->IsActivated);
+  EXPECT_TRUE(rider->IsActivated());
   EXPECT_TRUE(log.Contains("Nowhere", engine::LogLevel::Error));
   EXPECT_EQ(world->currentWorld(), nullptr);
   // The next go loads a real world again.
@@ -310,7 +310,7 @@ TEST_F(WorldFlow, ReplayRevivesTheRiderAtTheStartOfTheLastUnlockedStage) {
   rider->Die(true);
   ClearEvents();
   gameplay->ReplayStage();
-  EXPECT_TRUE(rider->IsAlive);
+  EXPECT_TRUE(rider->IsAlive());
   ExpectAtStart(3, "replay");
   EXPECT_TRUE(flow.empty());
 }
@@ -323,7 +323,7 @@ TEST_F(WorldFlow, ReviveKeepsTheRiderWhereItDied) {
   rider->Die(true);
   events.clear();
   gameplay->Revive();
-  EXPECT_TRUE(rider->IsAlive);
+  EXPECT_TRUE(rider->IsAlive());
   EXPECT_LT(Vector3::Distance(rider->transform()->position(), there), 0.05f);
   ASSERT_EQ(EventNames(), std::vector<std::string>{"revive"});
   ASSERT_EQ(events[0].params.size(), 1u);
@@ -355,7 +355,7 @@ TEST_F(WorldFlow, SkipGoesToTheNextStageAcrossWorldsAndWrapsAfterTheLast) {
     ClearEvents();
     events.clear();
     gameplay->SkipStage();
-    EXPECT_TRUE(rider->IsAlive);
+    EXPECT_TRUE(rider->IsAlive());
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events[0].name, "skip_stage");
     EXPECT_EQ(game_data_test::Text(events[0].params.at(0)), c.unlocked);

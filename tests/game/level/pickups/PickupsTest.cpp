@@ -55,7 +55,7 @@ TEST_F(Pickups, ABoosterPickupOffersUntilItsGiftIsTaken) {
   RideTo(10);
   ASSERT_EQ(gift.offers.size(), 2u);
   gift.Take();
-  EXPECT_TRUE(rider->HighJumpOn);
+  EXPECT_TRUE(rider->HighJumpOn());
   EXPECT_EQ(Uses(), std::vector<std::string>{"high@map"});
   EXPECT_FALSE(Shown(point));
   RideTo(0);

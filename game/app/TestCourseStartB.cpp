@@ -1,4 +1,4 @@
-#include "game/rider/TestCourseStartB.h"
+#include "game/app/TestCourseStartB.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -24,7 +24,7 @@ void TestCourseStartB::Start() {
     return;
   }
   PlaceRider();
-  rider->IsActivated = true;
+  rider->SetIsActivated(true);
 }
 
 void TestCourseStartB::Update() {
@@ -37,7 +37,7 @@ void TestCourseStartB::PlaceRider() {
   Biker* rider = Player();
   if (!rider || !startPoint) return;
   rider->SetPosition(startPoint.get(), true);
-  if (!rider->IsAlive) rider->Revive();
+  if (!rider->IsAlive()) rider->Revive();
 }
 
 }  // namespace game
