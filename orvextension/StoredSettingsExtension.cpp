@@ -1,19 +1,20 @@
 #include "orvextension/StoredSettingsExtension.h"
 
-#include <nlohmann/json.hpp>
-
+#include "engine/core/detail/Json.h"
 #include "engine/core/Log.h"
 #include "engine/storage/PlayerPrefs.h"
 
 namespace OrvExtension {
 
-std::string JsonDateTime::ToJson() const { return nlohmann::json{{"value", value}}.dump(); }
+std::string JsonDateTime::ToJson() const { return engine::Json{{"value", value}}.dump(); }
 
 bool JsonDateTime::FromJson(std::string_view text, JsonDateTime& out) {
-  nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
-  if (parsed.is_discarded() || !parsed.is_object()) return false;
-  auto it = parsed.find("value");
-  if (it == parsed.end() || !it->is_number_integer()) return false;
+  // A stored date is one small object: anything much larger or deeper is not one.
+  std::string error;
+  auto parsed = engine::ParseOutsideJson(text, "stored date-time", &error, engine::JsonLimits{4096, 2});
+  if (!parsed || !parsed->is_object()) return false;
+  auto it = parsed->find("value");
+  if (it == parsed->end() || !it->is_number_integer()) return false;
   out.value = it->get<int64_t>();
   return true;
 }
@@ -33,7 +34,7 @@ engine::DateTime StoredSettingsExtension::GetDateTime(std::string_view key, cons
   if (text.empty()) return defaultValue;
   JsonDateTime stored;
   if (!JsonDateTime::FromJson(text, stored)) {
-    engine::Log::Warning(engine::Str("StoredSettings: '", key, "' holds no date-time (", text, "); using the default"));
+    engine::Log::Warning(engine::Str("StoredSettings: '", key, "' holds no date-time (", text.substr(0, 80), text.size() > 80 ? "..." : "", "); using the default"));
     return defaultValue;
   }
   return stored;

@@ -22,7 +22,7 @@ std::string JsonUtility::WriteRecord(const Reflector& reflect, bool pretty) {
 }
 
 bool JsonUtility::ReadRecord(std::string_view text, const Reflector& reflect, std::string_view what) {
-  auto document = ParseJson(text, what);
+  auto document = ParseOutsideJson(text, what);
   if (!document) return false;
   Reflected record{reflect};
   JsonFieldReader reader(*document, std::string(what), "", std::string(what));

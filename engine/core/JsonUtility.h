@@ -25,8 +25,9 @@ class JsonUtility {
     return WriteRecord([&copy](FieldVisitor& visitor) { copy.Reflect(visitor); }, pretty);
   }
 
-  // Fills `record` from `text`. False (logged) when the text is malformed or a field has a
-  // wrong value; fields absent or wrong keep what they held.
+  // Fills `record` from `text`, which comes from outside the shipped assets (the store, the
+  // network): no comments, and refused over kOutsideJsonLimits. False (logged) when the text is
+  // malformed or refused or a field has a wrong value; fields absent or wrong keep what they held.
   template <class T>
   static bool FromJson(std::string_view text, T& record, std::string_view what = "JSON record") {
     return ReadRecord(text, [&record](FieldVisitor& visitor) { record.Reflect(visitor); }, what);

@@ -515,19 +515,28 @@ struct ComponentFormKeys {
 ObjectTreeLoader::ObjectTreeLoader(const Json& objects, std::string file, std::string pointer) : file(std::move(file)) {
   if (objects.is_array()) {
     isScene = true;
-    for (size_t i = 0; i < objects.size(); ++i) Flatten(objects[i], Str(pointer, "/", i), -1);
+    for (size_t i = 0; i < objects.size(); ++i) Flatten(objects[i], Str(pointer, "/", i), -1, 1);
   } else {
-    Flatten(objects, pointer, -1);
+    Flatten(objects, pointer, -1, 1);
   }
 }
 
-void ObjectTreeLoader::Flatten(const Json& desc, const std::string& pointer, int parent) {
+void ObjectTreeLoader::Flatten(const Json& desc, const std::string& pointer, int parent, int depth) {
+  if (depth > kMaxDepth) {
+    if (!tooDeep)
+      Log::Error(Str(file, ": objects nest deeper than ", kMaxDepth, " levels (at depth ", depth, ", under ",
+                     pointer.substr(0, 120), pointer.size() > 120 ? "..." : "",
+                     "); the file is refused. Flatten the tree: ", kMaxDepth, " levels is the most a file may hold"));
+    tooDeep = true;
+    ++errorCount;
+    return;
+  }
   entries.push_back({&desc, pointer, parent});
   int self = static_cast<int>(entries.size()) - 1;
   if (!desc.is_object()) return;
   if (auto c = desc.find("components"); c != desc.end() && c->is_array()) componentCount += c->size();
   if (auto ch = desc.find("children"); ch != desc.end() && ch->is_array())
-    for (size_t i = 0; i < ch->size(); ++i) Flatten((*ch)[i], Str(pointer, "/children/", i), self);
+    for (size_t i = 0; i < ch->size() && !tooDeep; ++i) Flatten((*ch)[i], Str(pointer, "/children/", i), self, depth + 1);
 }
 
 namespace {
@@ -587,6 +596,7 @@ std::string ObjectTreeLoader::CheckPath(std::string_view path, std::string_view 
 }
 
 bool ObjectTreeLoader::Validate() {
+  if (tooDeep) return false;
   int errors = 0;
   for (const Entry& e : entries) {
     const Json& desc = *e.desc;
@@ -719,7 +729,7 @@ bool ObjectTreeLoader::FillNext(const ObjectScope& scope) {
 
 namespace {
 
-Json WriteObject(GameObject* go, const ObjectScope& scope) {
+Json WriteObject(GameObject* go, const ObjectScope& scope, int depth) {
   ObjectProps props;
   props.name = go->name();
   props.tag = go->tag();
@@ -745,7 +755,12 @@ Json WriteObject(GameObject* go, const ObjectScope& scope) {
   out["components"] = std::move(components);
   Json children = Json::array();
   // Every child, dying or not, so that "#n" path steps keep their meaning in the copy.
-  for (Transform* child : go->transform()->Children()) children.push_back(WriteObject(child->gameObject(), scope));
+  if (depth >= ObjectTreeLoader::kMaxDepth && !go->transform()->Children().empty()) {
+    Log::Error(Str("Instantiate: '", go->name(), "' is ", depth, " levels deep; the copy leaves out what is below it"));
+  } else {
+    for (Transform* child : go->transform()->Children())
+      children.push_back(WriteObject(child->gameObject(), scope, depth + 1));
+  }
   out["children"] = std::move(children);
   return out;
 }
@@ -756,7 +771,7 @@ Json WriteObjectTree(GameObject* root) {
   if (!root) return nullptr;
   ObjectScope scope = ObjectScope::ForTemplate(root);
   scope.allowInstanceRefs = true;
-  return WriteObject(root, scope);
+  return WriteObject(root, scope, 1);
 }
 
 }  // namespace engine

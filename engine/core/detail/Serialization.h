@@ -165,6 +165,10 @@ class JsonFieldWriter final : public FieldVisitor {
 // field filling can be spread over frames.
 class ObjectTreeLoader {
  public:
+  // Objects nest at most this deep in a scene or template (the shipped ones: under ten); a
+  // deeper tree is refused whole rather than walked without a bound.
+  static constexpr int kMaxDepth = 64;
+
   // `objects` is a JSON array of object forms (a scene) or one object (a template); it must
   // outlive the loader. `pointer` is its JSON pointer in `file`.
   ObjectTreeLoader(const Json& objects, std::string file, std::string pointer);
@@ -201,7 +205,7 @@ class ObjectTreeLoader {
     std::string pointer;
     std::string typeName;
   };
-  void Flatten(const Json& desc, const std::string& pointer, int parent);
+  void Flatten(const Json& desc, const std::string& pointer, int parent, int depth);
   std::string CheckPath(std::string_view path, std::string_view typeName) const;
 
   std::string file;
@@ -214,6 +218,7 @@ class ObjectTreeLoader {
   size_t nextPending = 0;
   size_t componentCount = 0;
   int errorCount = 0;
+  bool tooDeep = false;
 };
 
 // The object form of a live object and everything under it. Refs inside `root` become paths
