@@ -1,4 +1,4 @@
-#include "engine/core/QuitSignals.h"
+#include "engine/core/ProcessSignals.h"
 
 #include <csignal>
 
@@ -19,13 +19,19 @@ extern "C" void OnQuitSignal(int signal) {
 
 }  // namespace
 
-void QuitSignals::Install() {
+void ProcessSignals::CatchQuitSignals() {
   std::signal(SIGTERM, OnQuitSignal);
   std::signal(SIGINT, OnQuitSignal);
 }
 
-int QuitSignals::Received() { return received; }
+int ProcessSignals::QuitSignal() { return received; }
 
-void QuitSignals::Clear() { received = 0; }
+void ProcessSignals::ClearQuitSignal() { received = 0; }
+
+void ProcessSignals::IgnoreFileSizeSignal() {
+#ifdef SIGXFSZ
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
+}
 
 }  // namespace engine

@@ -1,6 +1,12 @@
 #include "engine/storage/DataFolder.h"
 
-#include <cstdlib>       // Required for: std::getenv
+#include <fcntl.h>       // Required for: open (lock file)
+#include <sys/file.h>    // Required for: flock
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>       // Required for: std::getenv, mkdtemp
+#include <cstring>
 #include <optional>
 #include <system_error>
 
@@ -12,9 +18,12 @@ namespace {
 
 constexpr const char* kAppFolder = "bikeparkour";
 
+constexpr const char* kLockFile = ".lock";
+
 struct FolderState {
   std::filesystem::path chosen;                 // from Set, empty for the default
   std::optional<std::filesystem::path> ready;   // resolved and created
+  int lockFd = -1;
 };
 
 FolderState& State() {
@@ -54,6 +63,7 @@ bool MakeFolder(const std::filesystem::path& folder, std::string& why) {
 }  // namespace
 
 void DataFolder::Set(std::filesystem::path folder) {
+  Unlock();
   State().chosen = std::move(folder);
   State().ready.reset();
 }
@@ -69,17 +79,62 @@ std::filesystem::path DataFolder::Get() {
     return folder;
   }
 
+  // A fixed shared name could be planted by another user (a link, a crafted cache): the
+  // fallback is a new folder with a name of its own, made by mkdtemp with mode 0700.
   std::error_code error;
-  std::filesystem::path fallback = std::filesystem::temp_directory_path(error) / kAppFolder;
-  if (error) fallback = std::filesystem::path("/tmp") / kAppFolder;
-  Log::Error(Str("DataFolder: cannot use data folder '", folder.string(), "' (", why, "); saving to '",
-                 fallback.string(), "' for this run. Pass --data-dir with a writable folder to fix it."));
-  std::string fallbackWhy;
-  if (!MakeFolder(fallback, fallbackWhy)) {
-    Log::Error(Str("DataFolder: cannot create '", fallback.string(), "' either (", fallbackWhy, ")"));
+  std::filesystem::path temp = std::filesystem::temp_directory_path(error);
+  if (error) temp = "/tmp";
+  std::string pattern = (temp / (std::string(kAppFolder) + "-XXXXXX")).string();
+  if (mkdtemp(pattern.data()) != nullptr) {
+    Log::Error(Str("DataFolder: cannot use data folder '", folder.string(), "' (", why, "); saving to the new folder '",
+                   pattern, "' for this run only. Pass --data-dir with a writable folder to keep progress."));
+    state.ready = std::filesystem::path(pattern);
+    return *state.ready;
   }
-  state.ready = fallback;
-  return fallback;
+  Log::Error(Str("DataFolder: cannot use data folder '", folder.string(), "' (", why, ") nor make one under '",
+                 temp.string(), "' (", std::strerror(errno),
+                 "); nothing of this run is saved. Pass --data-dir with a writable folder."));
+  state.ready = folder;
+  return folder;
+}
+
+bool DataFolder::Lock(std::string* holder) {
+  FolderState& state = State();
+  if (state.lockFd >= 0) return true;
+  const std::filesystem::path file = Get() / kLockFile;
+  // O_NOFOLLOW: a link planted at the lock's name is not followed to some other file.
+  int fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) {
+    Log::Debug(Str("DataFolder: no lock file at '", file.string(), "' (", std::strerror(errno), "); going on without"));
+    return true;
+  }
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int why = errno;
+    if (holder) {
+      char text[32] = {};
+      const ssize_t n = pread(fd, text, sizeof text - 1, 0);
+      std::string pid = n > 0 ? std::string(text, static_cast<size_t>(n)) : std::string();
+      while (!pid.empty() && (pid.back() == '\n' || pid.back() == ' ')) pid.pop_back();
+      *holder = why == EWOULDBLOCK ? (pid.empty() ? std::string("another process") : Str("process ", pid))
+                                   : Str("a lock error (", std::strerror(why), ")");
+    }
+    close(fd);
+    return false;
+  }
+  const std::string pid = std::to_string(getpid()) + "\n";
+  if (ftruncate(fd, 0) != 0 || pwrite(fd, pid.data(), pid.size(), 0) < 0) {
+    // The lock holds without the number; the number only makes the message clearer.
+  }
+  state.lockFd = fd;
+  return true;
+}
+
+void DataFolder::Unlock() {
+  FolderState& state = State();
+  if (state.lockFd < 0) return;
+  flock(state.lockFd, LOCK_UN);
+  close(state.lockFd);
+  state.lockFd = -1;
 }
 
 }  // namespace engine

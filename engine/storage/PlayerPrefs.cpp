@@ -6,10 +6,14 @@ namespace engine {
 namespace {
 
 SettingsStore* used = nullptr;
+bool defaultOpened = false;
 
 SettingsStore& DefaultStore() {
   static SettingsStore store;
-  if (!store.IsOpen() && store.File().empty()) store.Open(DataFolder::Get() / "settings.db");
+  if (!defaultOpened) {
+    defaultOpened = true;
+    store.Open(DataFolder::Get() / "settings.db");
+  }
   return store;
 }
 
@@ -18,5 +22,16 @@ SettingsStore& DefaultStore() {
 void PlayerPrefs::Use(SettingsStore* store) { used = store; }
 
 SettingsStore* PlayerPrefs::Store() { return used != nullptr ? used : &DefaultStore(); }
+
+void PlayerPrefs::CloseDefault() {
+  if (defaultOpened) DefaultStore().Close();
+}
+
+void PlayerPrefs::Tick() {
+  if (used != nullptr)
+    used->Tick();
+  else if (defaultOpened)
+    DefaultStore().Tick();
+}
 
 }  // namespace engine

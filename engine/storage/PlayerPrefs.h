@@ -17,6 +17,10 @@ class PlayerPrefs {
   static void Use(SettingsStore* store);
   // The store in use, opening the default one when none is; never null.
   static SettingsStore* Store();
+  // Closes the default store if it was opened (see SettingsStore::Close), at the end of a run.
+  static void CloseDefault();
+  // SettingsStore::Tick of the store in use, opening none.
+  static void Tick();
 
   static int GetInt(std::string_view key, int defaultValue = 0) { return Store()->GetInt(key, defaultValue); }
   static float GetFloat(std::string_view key, float defaultValue = 0.0f) { return Store()->GetFloat(key, defaultValue); }
@@ -30,8 +34,19 @@ class PlayerPrefs {
   static void DeleteKey(std::string_view key) { Store()->DeleteKey(key); }
   static void DeleteAll() { Store()->DeleteAll(); }
 
-  // Does nothing: every write is already committed when it returns. Kept so callers may flush.
-  static void Save() {}
+  // Every write is committed when it returns; this only tries again to write what the file
+  // did not take (see SettingsStore), without waiting.
+  static void Save() { Store()->Flush(); }
+
+  // Several writes as one, committed together at the end of the scope (see SettingsStore):
+  //   { engine::PlayerPrefs::Transaction together; SetInt("a", 1); SetInt("b", 2); }
+  class Transaction {
+   public:
+    Transaction() : inner(*Store()) {}
+
+   private:
+    SettingsStore::Transaction inner;
+  };
 };
 
 }  // namespace engine

@@ -17,7 +17,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/QuitSignals.h"
+#include "engine/core/ProcessSignals.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
@@ -38,7 +38,16 @@ std::unique_ptr<engine::Engine> StartGame(const GameOptions& options, int& exitC
   using namespace engine;
   exitCode = 0;
   if (rendererOut) *rendererOut = nullptr;
+  // A write past a file size limit fails and is logged like a full disk.
+  ProcessSignals::IgnoreFileSizeSignal();
   if (!options.dataDir.empty()) DataFolder::Set(options.dataDir);
+  if (std::string holder; !DataFolder::Lock(&holder)) {
+    Log::Error(Str("bikeparkour: the data folder '", DataFolder::Get().string(), "' is in use by ", holder,
+                   ", another running game. One game at a time can use a data folder: close the other one, or "
+                   "pass --data-dir with another folder"));
+    exitCode = 1;
+    return nullptr;
+  }
   if (options.seed) Random::InitState(*options.seed);
 
   if (options.headless && !options.screenshot.empty()) {
@@ -141,11 +150,11 @@ int RunGame(const GameOptions& options) {
   RenderSystem* renderer = nullptr;
   // Without a window nothing turns SIGTERM or SIGINT into a quit event: stop between frames.
   // Headless, from the start, so that a signal during the start-up is not lost either.
-  if (options.headless) QuitSignals::Install();
+  if (options.headless) ProcessSignals::CatchQuitSignals();
   std::unique_ptr<Engine> running = StartGame(options, exitCode, &renderer);
   if (!running) return exitCode;
   Engine& engine = *running;
-  if (!renderer && !options.headless) QuitSignals::Install();
+  if (!renderer && !options.headless) ProcessSignals::CatchQuitSignals();
 
   // --frames 0 runs until quit: the window is closed, or (headless) a signal comes or the
   // autoplay has ridden the last stage.
@@ -159,7 +168,7 @@ int RunGame(const GameOptions& options) {
   Application::RunMainLoop(
       [e = &engine, renderer, untilQuit, frames, ran, stats, pilot, measure = options.stats,
        screenshot = options.screenshot] {
-        if (e->QuitRequested() || QuitSignals::Received() != 0 || (!untilQuit && *ran >= frames)) return false;
+        if (e->QuitRequested() || ProcessSignals::QuitSignal() != 0 || (!untilQuit && *ran >= frames)) return false;
         if (untilQuit && !renderer && pilot.alive() && pilot->IsFinished()) {
           Log::Info("bikeparkour: the autoplay has ridden the last stage");
           return false;
@@ -169,10 +178,11 @@ int RunGame(const GameOptions& options) {
         e->Frame();
         if (measure) stats->EndFrame(renderer);
         ++*ran;
+        PlayerPrefs::Tick();
         return true;
       },
       renderer != nullptr);
-  if (int signal = QuitSignals::Received())
+  if (int signal = ProcessSignals::QuitSignal())
     Log::Info(Str("bikeparkour: ", signal == SIGINT ? "SIGINT" : "SIGTERM", " received; stopping cleanly"));
   engine.SendApplicationQuit();
   Log::Info(Str("bikeparkour: ran ", *ran, " frames"));

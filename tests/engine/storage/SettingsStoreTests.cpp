@@ -7,12 +7,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/ProcessSignals.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "tests/engine/storage/StorageTestSupport.h"
 
@@ -232,8 +236,16 @@ TEST_F(SettingsStoreTest, UnreadableDatabasesAreKeptAsideAndReplaced) {
     EXPECT_TRUE(log.Contains(File().string(), LogLevel::Error));
     EXPECT_TRUE(log.Contains(aside[0].string(), LogLevel::Error));
 
-    // The fresh store works and survives a reopen.
-    EXPECT_FALSE(store.HasKey("key1"));
+    // What could still be read is in the new store, unchanged; the rest is gone from it.
+    const std::vector<std::string> salvaged = store.Keys();
+    if (std::string(c.name) != "truncated") {
+      EXPECT_TRUE(salvaged.empty()) << salvaged.size();
+    }
+    for (const std::string& key : salvaged) {
+      const int i = std::stoi(key.substr(3));
+      EXPECT_EQ(store.GetString(key), std::string(200, static_cast<char>('a' + i % 26))) << key;
+    }
+    // The new store works and survives a reopen.
     store.SetInt("fresh", 1);
     store.Close();
     ASSERT_TRUE(store.Open(File()));
@@ -256,26 +268,306 @@ TEST_F(SettingsStoreTest, AnUnusablePathFallsBackToMemoryWithoutTouchingFiles) {
   EXPECT_EQ(store.GetInt("k"), 3);
 }
 
-TEST_F(SettingsStoreTest, AFailedWriteLogsAndKeepsTheOldValue) {
-  // Root ignores file modes, so fail the writes with a file size limit of zero.
+// Root ignores file modes, so fail the writes with a file size limit instead.
+TEST_F(SettingsStoreTest, AFailedWriteIsKeptInMemoryAndWrittenWhenTheFileTakesItAgain) {
   int status = InChild([&] {
     SettingsStore store;
     if (!store.Open(File())) return false;
     store.SetString("name", "old");
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit none{0, 0};
+    ProcessSignals::IgnoreFileSizeSignal();
+    rlimit limits{};
+    getrlimit(RLIMIT_FSIZE, &limits);
+    const rlim_t hard = limits.rlim_max;
+    rlimit none{0, hard};
     if (setrlimit(RLIMIT_FSIZE, &none) != 0) return false;
     LogCapture log;
     store.SetString("name", std::string(100000, 'n'));
     store.SetInt("new key", 1);
-    return log.Contains("name", LogLevel::Error) && log.Contains("new key", LogLevel::Error) &&
-           store.GetString("name") == "old" && !store.HasKey("new key");
+    const bool kept = log.Count("keeping changes in memory") == 1 && store.GetString("name") == std::string(100000, 'n') &&
+                      store.GetInt("new key") == 1 && store.PendingWrites() == 2 && !store.IsWritable();
+    if (!kept || store.Flush()) return false;  // still over the limit
+    rlimit back{hard, hard};
+    if (setrlimit(RLIMIT_FSIZE, &back) != 0) return false;
+    return store.Flush() && store.IsWritable() && log.Contains("wrote the 2 kept changes", LogLevel::Info);
   });
   EXPECT_EQ(status, 0);
   SettingsStore store;
   ASSERT_TRUE(store.Open(File()));
-  EXPECT_EQ(store.GetString("name"), "old");
-  EXPECT_FALSE(store.HasKey("new key"));
+  EXPECT_EQ(store.GetString("name"), std::string(100000, 'n'));
+  EXPECT_EQ(store.GetInt("new key"), 1);
+}
+
+// A store that can be read but not written: its progress is played, changes wait in memory,
+// are said once, and reach the file when it takes them (or at close, a file beside it).
+TEST_F(SettingsStoreTest, AReadableStoreInAnUnwritableFolderIsPlayedFromAndWrittenLater) {
+  {
+    SettingsStore store;
+    ASSERT_TRUE(store.Open(File()));
+    store.SetInt("stage_unlocked_count", 10);
+    store.SetString("user_name", "Ann");
+  }
+  // The WAL cannot be made: a folder stands at its path (a read-only folder does the same).
+  const std::filesystem::path wal = File().string() + "-wal";
+  ASSERT_FALSE(std::filesystem::exists(wal));
+  for (bool closeWhileBlocked : {false, true}) {
+    SCOPED_TRACE(closeWhileBlocked ? "closed while blocked" : "unblocked while open");
+    std::filesystem::create_directory(wal);
+    LogCapture log;
+    {
+      SettingsStore store;
+      EXPECT_TRUE(store.Open(File()));
+      EXPECT_FALSE(store.IsWritable());
+      EXPECT_EQ(store.GetInt("stage_unlocked_count"), 10);
+      EXPECT_EQ(store.GetString("user_name"), "Ann");
+      store.SetInt("coin", closeWhileBlocked ? 7 : 5);
+      store.DeleteKey("user_name");
+      store.SetInt("stage_unlocked_count", 11);
+      EXPECT_EQ(store.GetInt("coin"), closeWhileBlocked ? 7 : 5);
+      EXPECT_FALSE(store.HasKey("user_name"));
+      EXPECT_EQ(store.Keys(), (std::vector<std::string>{"coin", "stage_unlocked_count"}));
+      EXPECT_EQ(log.Count("can be read but not written"), 1u);
+      EXPECT_FALSE(store.Flush());
+      if (!closeWhileBlocked) {
+        std::filesystem::remove(wal);
+        EXPECT_TRUE(store.Flush());
+        EXPECT_TRUE(store.IsWritable());
+      }
+    }
+    EXPECT_EQ(std::filesystem::exists(File().string() + ".unsaved"), closeWhileBlocked);
+    std::filesystem::remove(wal);
+    SettingsStore store;
+    ASSERT_TRUE(store.Open(File()));
+    EXPECT_EQ(store.GetInt("coin"), closeWhileBlocked ? 7 : 5);
+    EXPECT_EQ(store.GetInt("stage_unlocked_count"), 11);
+    EXPECT_FALSE(store.HasKey("user_name"));
+    EXPECT_FALSE(std::filesystem::exists(File().string() + ".unsaved"));
+    store.SetString("user_name", "Ann");
+    store.SetInt("stage_unlocked_count", 10);
+  }
+  EXPECT_TRUE(KeptAside().empty());
+}
+
+// The full check at open finds keys out of order, which the quick check misses; the damaged
+// file is kept aside and a new one holds every setting that could be read.
+TEST_F(SettingsStoreTest, KeysOutOfOrderAreFoundAtOpenAndTheReadableSettingsKept) {
+  std::vector<std::string> keys;
+  for (char c = 'a'; c <= 'z'; ++c) keys.push_back(std::string("key_") + c);
+  {
+    SettingsStore store;
+    ASSERT_TRUE(store.Open(File()));
+    for (size_t i = 0; i < keys.size(); ++i) store.SetInt(keys[i], static_cast<int>(i) + 1);
+  }
+  // One byte changed: "key_m" becomes "key_~", now out of order among its neighbours.
+  std::string bytes = ReadBytes(File());
+  const size_t at = bytes.find("key_m");
+  ASSERT_NE(at, std::string::npos);
+  bytes[at + 4] = '~';
+  WriteBytes(File(), bytes);
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(File().c_str(), &db), SQLITE_OK);
+    std::string quick;
+    sqlite3_exec(
+        db, "PRAGMA quick_check",
+        [](void* out, int, char** values, char**) {
+          *static_cast<std::string*>(out) = values[0];
+          return 0;
+        },
+        &quick, nullptr);
+    sqlite3_close(db);
+    ASSERT_EQ(quick, "ok") << "the damage should be one the quick check misses";
+  }
+
+  LogCapture log;
+  SettingsStore store;
+  ASSERT_TRUE(store.Open(File()));
+  EXPECT_TRUE(store.IsWritable());
+  auto aside = KeptAside();
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_TRUE(ReadBytes(aside[0]) == bytes);
+  EXPECT_TRUE(log.Contains("is damaged", LogLevel::Error));
+  EXPECT_TRUE(log.Contains("settings that could still be read", LogLevel::Error));
+  for (size_t i = 0; i < keys.size(); ++i)
+    if (keys[i] != "key_m") {
+      EXPECT_EQ(store.GetInt(keys[i], -1), static_cast<int>(i) + 1) << keys[i];
+    }
+  EXPECT_EQ(store.GetInt("key_~", -1), 13);
+  // No row is found twice any more: a write lands on the one row.
+  store.SetInt("key_~", 99);
+  store.Close();
+  ASSERT_TRUE(store.Open(File()));
+  EXPECT_EQ(store.Keys().size(), keys.size());
+  EXPECT_EQ(store.GetInt("key_~"), 99);
+}
+
+// Another program holding the write lock: writes return at once, are read back, and reach the
+// file once the lock is free.
+TEST_F(SettingsStoreTest, WritesDoNotWaitForALockHeldElsewhere) {
+  SettingsStore store;
+  ASSERT_TRUE(store.Open(File()));
+  store.SetInt("coin", 1);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(File().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+  LogCapture log;
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 50; ++i) store.SetInt("coin", i);
+  // Waiting for the lock, as before, took 2 s a write.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_EQ(store.GetInt("coin"), 49);
+  EXPECT_EQ(store.PendingWrites(), 1u);
+  EXPECT_EQ(log.Count("keeping changes in memory"), 1u);
+  EXPECT_FALSE(store.Flush());
+
+  ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+  EXPECT_TRUE(store.Flush());
+  SettingsStore reader;
+  ASSERT_TRUE(reader.Open(File()));
+  EXPECT_EQ(reader.GetInt("coin"), 49);
+}
+
+TEST_F(SettingsStoreTest, ATransactionIsReadBackAndStoredWhole) {
+  SettingsStore store;
+  ASSERT_TRUE(store.Open(File()));
+  store.SetInt("count", 1);
+  store.SetInt("unlocked", 0);
+  {
+    SettingsStore::Transaction together(store);
+    store.SetInt("count", 2);
+    {
+      SettingsStore::Transaction inner(store);
+      store.SetInt("unlocked", 1);
+      store.DeleteKey("gone");
+    }
+    EXPECT_EQ(store.GetInt("count"), 2);
+    EXPECT_EQ(store.GetInt("unlocked"), 1);
+    // Not in the file before the outermost end.
+    SettingsStore reader;
+    ASSERT_TRUE(reader.Open(File()));
+    EXPECT_EQ(reader.GetInt("count"), 1);
+    EXPECT_EQ(reader.GetInt("unlocked"), 0);
+  }
+  SettingsStore reader;
+  ASSERT_TRUE(reader.Open(File()));
+  EXPECT_EQ(reader.GetInt("count"), 2);
+  EXPECT_EQ(reader.GetInt("unlocked"), 1);
+}
+
+// A child killed between the statements of a transaction, at each of them and at random
+// instants: the related values are always all old or all new.
+TEST_F(SettingsStoreTest, AKillBetweenTheWritesOfATransactionLeavesAllOldOrAllNew) {
+  constexpr int kValues = 4;
+  auto writeAll = [](SettingsStore& store, int value) {
+    SettingsStore::Transaction together(store);
+    for (int k = 0; k < kValues; ++k) store.SetInt("v" + std::to_string(k), value);
+  };
+  auto check = [&](int oldValue, int newValue) {
+    SettingsStore store;
+    EXPECT_TRUE(store.Open(File()));
+    const int first = store.GetInt("v0", -1);
+    EXPECT_TRUE(first == oldValue || first == newValue || newValue < 0) << first;
+    for (int k = 1; k < kValues; ++k) EXPECT_EQ(store.GetInt("v" + std::to_string(k), -1), first) << k;
+    return first;
+  };
+  {
+    SettingsStore store;
+    ASSERT_TRUE(store.Open(File()));
+    writeAll(store, 0);
+  }
+  for (int at = 0; at < kValues; ++at) {
+    SCOPED_TRACE(at);
+    const int status = InChild([&] {
+      SettingsStore store;
+      if (!store.Open(File())) return false;
+      store.SetStatementHook([at](int statement) {
+        if (statement == at) raise(SIGKILL);
+      });
+      writeAll(store, 100 + at);
+      return true;
+    });
+    EXPECT_EQ(status, 100 + SIGKILL);
+    EXPECT_EQ(check(0, -1), 0);
+  }
+
+  // Random instants while the child writes new values as fast as it can.
+  std::mt19937 random(20240611);
+  int last = 0;
+  for (int round = 0; round < 40; ++round) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t child = fork();
+    if (child == 0) {
+      close(fds[0]);
+      SettingsStore store;
+      if (!store.Open(File())) _exit(1);
+      for (int i = 1;; ++i) {
+        writeAll(store, last + i);
+        if (i == 1 && write(fds[1], &i, sizeof i) != sizeof i) _exit(2);
+      }
+    }
+    close(fds[1]);
+    int started = 0;
+    ASSERT_EQ(read(fds[0], &started, sizeof started), static_cast<ssize_t>(sizeof started));
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+    kill(child, SIGKILL);
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const int now = check(last, -1);
+    EXPECT_GT(now, last);
+    last = now;
+  }
+  EXPECT_TRUE(KeptAside().empty());
+}
+
+// Processes starting on a new folder at the same instant, some killed while they start: every
+// one that lives opens a working store, and the file is never found damaged.
+TEST_F(SettingsStoreTest, RacingAndKilledStartsOnANewFolderLeaveOneWorkingStore) {
+  std::mt19937 random(7);
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    const std::filesystem::path file = folder.path / ("race" + std::to_string(round)) / "settings.db";
+    int gate[2];
+    ASSERT_EQ(pipe(gate), 0);
+    pid_t children[3];
+    for (int c = 0; c < 3; ++c) {
+      children[c] = fork();
+      if (children[c] == 0) {
+        close(gate[1]);
+        char go;
+        if (read(gate[0], &go, 1) != 1) _exit(3);
+        LogCapture log;
+        SettingsStore store;
+        if (!store.Open(file) || !store.IsWritable()) _exit(1);
+        store.SetInt("child" + std::to_string(c), c + 1);
+        _exit(store.GetInt("child" + std::to_string(c)) == c + 1 && !log.Contains("", LogLevel::Warning) ? 0 : 2);
+      }
+    }
+    close(gate[0]);
+    const char go[3] = {1, 1, 1};
+    ASSERT_EQ(write(gate[1], go, 3), 3);
+    close(gate[1]);
+    // The third child is killed at a random instant of its start.
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 4000));
+    kill(children[2], SIGKILL);
+    for (int c = 0; c < 3; ++c) {
+      int status = 0;
+      waitpid(children[c], &status, 0);
+      if (c < 2) {
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child " << c << " status " << status;
+      }
+    }
+    LogCapture log;
+    SettingsStore store;
+    ASSERT_TRUE(store.Open(file));
+    EXPECT_TRUE(store.IsWritable());
+    EXPECT_EQ(store.GetInt("child0"), 1);
+    EXPECT_EQ(store.GetInt("child1"), 2);
+    EXPECT_FALSE(log.Contains("", LogLevel::Warning));
+  }
 }
 
 TEST_F(SettingsStoreTest, PlayerPrefsRoutesToTheStoreInUse) {

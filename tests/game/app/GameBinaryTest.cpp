@@ -10,7 +10,9 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "engine/storage/SettingsStore.h"
 #include "game/app/GameOptions.h"
 
 namespace {
@@ -33,6 +35,50 @@ ChildRun RunBinary(const std::string& args) {
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
 }
+
+// The binary running in a child process of its own, its output read through a pipe.
+struct RunningGame {
+  explicit RunningGame(std::vector<std::string> args) {
+    int out[2];
+    if (pipe(out) != 0) return;
+    pid = fork();
+    if (pid == 0) {
+      dup2(out[1], STDOUT_FILENO);
+      dup2(out[1], STDERR_FILENO);
+      close(out[0]);
+      setenv("SDL_AUDIODRIVER", "dummy", 1);
+      unsetenv("DISPLAY");
+      std::vector<char*> argv{const_cast<char*>(BP_GAME_BINARY)};
+      for (std::string& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(BP_GAME_BINARY, argv.data());
+      _exit(127);
+    }
+    close(out[1]);
+    fd = out[0];
+  }
+  // Reads until `text` appears in the output (false at its end without it).
+  bool ReadUntil(const std::string& text) {
+    char buffer[4096];
+    while (output.find(text) == std::string::npos) {
+      ssize_t n = read(fd, buffer, sizeof buffer);
+      if (n <= 0) return false;
+      output.append(buffer, static_cast<size_t>(n));
+    }
+    return true;
+  }
+  // Reads the rest and answers the wait status.
+  int Finish() {
+    ReadUntil(std::string(1, '\0'));
+    close(fd);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return status;
+  }
+  pid_t pid = -1;
+  int fd = -1;
+  std::string output;
+};
 
 std::string TempDataDir(const std::string& name) {
   auto dir = std::filesystem::temp_directory_path() / ("bikeparkour-test-" + name + "-" + std::to_string(getpid()));
@@ -127,45 +173,119 @@ TEST(GameBinaryTest, TheUsageLineNamesEveryOption) {
   EXPECT_GT(options, 10) << help.output;
 }
 
+// A game started a second time on the same data folder says so and leaves it to the first;
+// paired starts on a new folder never leave one running from memory.
+TEST(GameBinaryTest, OneGamePerDataFolder) {
+  for (int pair = 0; pair < 6; ++pair) {
+    SCOPED_TRACE(pair);
+    std::string dir = TempDataDir("pair");
+    std::string command = std::string("env -u DISPLAY SDL_AUDIODRIVER=dummy ") + BP_GAME_BINARY +
+                          " --headless --frames 60 --data-dir " + dir;
+    FILE* first = popen((command + " 2>&1").c_str(), "r");
+    FILE* second = popen((command + " 2>&1").c_str(), "r");
+    ASSERT_TRUE(first && second);
+    std::string outputs[2];
+    int codes[2];
+    FILE* pipes[2] = {first, second};
+    for (int i = 0; i < 2; ++i) {
+      char buffer[4096];
+      while (size_t n = fread(buffer, 1, sizeof buffer, pipes[i])) outputs[i].append(buffer, n);
+      const int status = pclose(pipes[i]);
+      codes[i] = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    int ran = 0;
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_EQ(outputs[i].find("in memory"), std::string::npos) << outputs[i];
+      if (codes[i] == 0) {
+        ++ran;
+        EXPECT_NE(outputs[i].find("ran 60 frames"), std::string::npos) << outputs[i];
+      } else {
+        EXPECT_EQ(codes[i], 1) << outputs[i];
+        EXPECT_NE(outputs[i].find("is in use by process "), std::string::npos) << outputs[i];
+      }
+    }
+    EXPECT_GE(ran, 1);
+    std::filesystem::remove_all(dir);
+  }
+
+  // While one runs, a second start finds the folder in use.
+  std::string dir = TempDataDir("inuse");
+  RunningGame running({"--headless", "--frames", "100000000", "--data-dir", dir});
+  ASSERT_TRUE(running.ReadUntil("connectivity check is off")) << running.output;
+  ChildRun second = RunBinary("--headless --frames 5 --data-dir " + dir);
+  EXPECT_EQ(second.exitCode, 1) << second.output;
+  EXPECT_NE(second.output.find("is in use by process " + std::to_string(running.pid)), std::string::npos)
+      << second.output;
+  EXPECT_NE(second.output.find("--data-dir"), std::string::npos) << second.output;
+  kill(running.pid, SIGTERM);
+  const int status = running.Finish();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << running.output;
+  std::filesystem::remove_all(dir);
+}
+
+// A store that can be read but not written (here its WAL cannot be made) is played from, and
+// what the run changed reaches it at a later start.
+TEST(GameBinaryTest, AStoreThatCannotBeWrittenIsPlayedFromAndWrittenLater) {
+  std::string dir = TempDataDir("readonly");
+  const std::filesystem::path file = std::filesystem::path(dir) / "settings.db";
+  {
+    engine::SettingsStore store;
+    ASSERT_TRUE(store.Open(file));
+    store.SetInt("FEATURE_UNLOCKED_stage_canyon_1", 1);
+  }
+  std::filesystem::create_directory(file.string() + "-wal");
+  ChildRun blocked = RunBinary("--headless --frames 60 --data-dir " + dir);
+  EXPECT_EQ(blocked.exitCode, 0) << blocked.output;
+  EXPECT_NE(blocked.output.find("can be read but not written"), std::string::npos) << blocked.output;
+  EXPECT_NE(blocked.output.find("Load world: Canyon"), std::string::npos) << "the stored progress is played";
+  EXPECT_TRUE(std::filesystem::exists(file.string() + ".unsaved")) << blocked.output;
+
+  std::filesystem::remove(file.string() + "-wal");
+  ChildRun later = RunBinary("--headless --frames 10 --data-dir " + dir);
+  EXPECT_EQ(later.exitCode, 0) << later.output;
+  EXPECT_NE(later.output.find("changes a previous run kept"), std::string::npos) << later.output;
+  EXPECT_NE(later.output.find("Load world: Canyon"), std::string::npos) << later.output;
+  EXPECT_FALSE(std::filesystem::exists(file.string() + ".unsaved"));
+  engine::SettingsStore store;
+  ASSERT_TRUE(store.Open(file));
+  EXPECT_EQ(store.GetInt("day_login"), 1);
+  std::filesystem::remove_all(dir);
+}
+
+// Under a file size limit a write fails like on a full disk: logged, and the game goes on
+// (the limit's signal used to end it before it logged anything).
+TEST(GameBinaryTest, WritesPastAFileSizeLimitAreLoggedAndTheGameGoesOn) {
+  std::string dir = TempDataDir("fsize");
+  const std::string command = std::string("ulimit -f 8; exec env -u DISPLAY SDL_AUDIODRIVER=dummy ") + BP_GAME_BINARY +
+                              " --headless --frames 120 --data-dir " + dir + " 2>&1";
+  FILE* pipe = popen(("bash -c '" + command + "'").c_str(), "r");
+  ASSERT_TRUE(pipe);
+  std::string output;
+  char buffer[4096];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+  const int status = pclose(pipe);
+  ASSERT_TRUE(WIFEXITED(status)) << output;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+  EXPECT_NE(output.find("ran 120 frames"), std::string::npos) << output;
+  EXPECT_NE(output.find("in memory"), std::string::npos) << output;
+  std::filesystem::remove_all(dir);
+}
+
 // SIGTERM or SIGINT stops a headless run after a whole frame, with the usual clean ending.
 TEST(GameBinaryTest, TermAndIntSignalsEndAHeadlessRunCleanly) {
   for (int signal : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
     std::string dir = TempDataDir("signal");
-    int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    pid_t child = fork();
-    if (child == 0) {
-      dup2(out[1], STDOUT_FILENO);
-      dup2(out[1], STDERR_FILENO);
-      close(out[0]);
-      setenv("SDL_AUDIODRIVER", "dummy", 1);
-      unsetenv("DISPLAY");
-      execl(BP_GAME_BINARY, BP_GAME_BINARY, "--headless", "--frames", "100000000", "--data-dir", dir.c_str(),
-            static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(out[1]);
-    std::string output;
-    char buffer[4096];
-    bool signalled = false;
-    ssize_t n;
-    while ((n = read(out[0], buffer, sizeof buffer)) > 0) {
-      output.append(buffer, static_cast<size_t>(n));
-      if (!signalled && output.find("connectivity check is off") != std::string::npos) {
-        kill(child, signal);
-        signalled = true;
-      }
-    }
-    close(out[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(signalled) << output;
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << output;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
-    EXPECT_NE(output.find(signal == SIGTERM ? "SIGTERM received" : "SIGINT received"), std::string::npos) << output;
-    EXPECT_NE(output.find(" frames"), std::string::npos) << output;
-    EXPECT_EQ(output.find("ran 100000000 frames"), std::string::npos) << output;
+    RunningGame game({"--headless", "--frames", "100000000", "--data-dir", dir});
+    ASSERT_TRUE(game.ReadUntil("connectivity check is off")) << game.output;
+    kill(game.pid, signal);
+    const int status = game.Finish();
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << game.output;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << game.output;
+    EXPECT_NE(game.output.find(signal == SIGTERM ? "SIGTERM received" : "SIGINT received"), std::string::npos)
+        << game.output;
+    EXPECT_NE(game.output.find(" frames"), std::string::npos) << game.output;
+    EXPECT_EQ(game.output.find("ran 100000000 frames"), std::string::npos) << game.output;
     std::filesystem::remove_all(dir);
   }
 }
