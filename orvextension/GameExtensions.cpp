@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/math/Color.h"
+#include "engine/math/Mathf.h"
 #include "engine/render/Screen.h"
 #include "engine/services/Application.h"
 #include "orvextension/OrvLogger.h"
@@ -36,7 +37,7 @@ void GameExtensions::CheckFirstSession() { CheckFirstSession(engine::DateTime::N
 void GameExtensions::CheckFirstSession(const engine::DateTime& now) {
   // A clock set back to an earlier day is not a new day; the stamp still follows the clock.
   IsFirstSessionInDay = DateTimeExtension::IsDayAfter(now, PlayerDatas::LastTimeLogin());
-  if (IsFirstSessionInDay) PlayerDatas::SetDayLogin(PlayerDatas::DayLogin() + 1);
+  if (IsFirstSessionInDay) PlayerDatas::SetDayLogin(engine::Mathf::SaturatingAdd(PlayerDatas::DayLogin(), 1));
   PlayerDatas::SetLastTimeLogin(now);
 }
 
@@ -48,7 +49,7 @@ bool GameExtensions::CanRate() {
 }
 
 void GameExtensions::RateApp() {
-  PlayerDatas::SetRateCount(PlayerDatas::RateCount() + 1);
+  PlayerDatas::SetRateCount(engine::Mathf::SaturatingAdd(PlayerDatas::RateCount(), 1));
   if (!CanRate() || PlayerDatas::IsRatedApp()) return;
   Service<IUiService>().OpenRateScreen();
 }

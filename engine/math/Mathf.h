@@ -25,6 +25,21 @@ struct Mathf {
   // 1 for zero and positive values, -1 for negative ones.
   static constexpr float Sign(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
 
+  // a + b and a - b held at the ends of int instead of wrapping: stored counters and totals
+  // stay at the largest value rather than turning negative.
+  static constexpr int SaturatingAdd(int a, int b) {
+    const long long sum = static_cast<long long>(a) + b;
+    return sum > std::numeric_limits<int>::max()   ? std::numeric_limits<int>::max()
+           : sum < std::numeric_limits<int>::min() ? std::numeric_limits<int>::min()
+                                                   : static_cast<int>(sum);
+  }
+  static constexpr int SaturatingSub(int a, int b) {
+    const long long difference = static_cast<long long>(a) - b;
+    return difference > std::numeric_limits<int>::max()   ? std::numeric_limits<int>::max()
+           : difference < std::numeric_limits<int>::min() ? std::numeric_limits<int>::min()
+                                                          : static_cast<int>(difference);
+  }
+
   static constexpr float Clamp(float v, float a, float b) { return v < a ? a : (v > b ? b : v); }
   static constexpr int Clamp(int v, int a, int b) { return v < a ? a : (v > b ? b : v); }
   static constexpr float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }

@@ -5,6 +5,8 @@
 
 #include "api/logevent/FirebaseLogger.h"
 #include "engine/core/Log.h"
+#include "engine/math/Mathf.h"
+#include "engine/storage/PlayerPrefs.h"
 #include "game/data/DataManagerB.h"
 #include "game/gameplay/BoosterManagerB.h"
 #include "game/rider/Biker.h"
@@ -54,11 +56,17 @@ void Reward(int unlockedCount, const std::shared_ptr<BikeData>& nextBike) {
     return;
   }
   if (!nextBike) return;
-  nextBike->SetUnlockProgress(nextBike->UnlockProgress() + 1);
-  if (nextBike->CanUnlock()) {
-    nextBike->Unlock();
-    OfferBike(nextBike);
+  bool unlocked = false;
+  {
+    // The bike's progress and its unlock change together.
+    engine::PlayerPrefs::Transaction together;
+    nextBike->SetUnlockProgress(engine::Mathf::SaturatingAdd(nextBike->UnlockProgress(), 1));
+    if (nextBike->CanUnlock()) {
+      nextBike->Unlock();
+      unlocked = true;
+    }
   }
+  if (unlocked) OfferBike(nextBike);
 }
 
 void AnswerReach(CheckPointB* checkPoint) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/storage/PlayerPrefs.h"
 #include "orvextension/StoredSettingsExtension.h"
 
 using OrvExtension::StoredSettingsExtension;
@@ -39,6 +40,8 @@ void LockedFeatureData::Unlock() {
 void LockedFeatureData::Lock() { SetIsUnlocked(DefaultUnlocked); }
 
 void LockedFeatureData::Own(const std::string& /*placement*/) {
+  // Owning writes several records (unlocks, owned, what it unlocks in turn): all or none.
+  engine::PlayerPrefs::Transaction together;
   if (!IsUnlocked()) Unlock();
   UnlockNextFeatures();
   SetIsOwned(true);

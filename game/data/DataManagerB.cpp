@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/math/Mathf.h"
 #include "game/data/StoredSettingKeysB.h"
 
 namespace game {
@@ -88,12 +89,12 @@ void DataManagerB::SetUserName(const std::string& value) {
 bool DataManagerB::SpendCoin(int value) {
   const int coins = Coin();
   if (coins < value) return false;
-  SetCoin(coins - value);
+  SetCoin(engine::Mathf::SaturatingSub(coins, value));
   return true;
 }
 
 void DataManagerB::GetCoin(int value, int quantity) {
-  SetCoin(Coin() + value);
+  SetCoin(engine::Mathf::SaturatingAdd(Coin(), value));
   OnGetCoin.Invoke(quantity);
 }
 

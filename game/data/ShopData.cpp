@@ -58,6 +58,7 @@ void ShopDataB::Use() {
 }
 
 void ShopDataB::Own(const std::string& placement) {
+  engine::PlayerPrefs::Transaction together;  // owned and in use, together
   LockedFeatureData::Own(placement);
   FirebaseLogger::LogEvent("own", std::vector<API::LogEvent::Parameter>{{"id", ID}, {"placement", placement}});
   Use();

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/math/Color.h"
+#include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/Button.h"
 #include "game/data/DataManagerB.h"
 
@@ -29,6 +30,8 @@ void BuyButtonB::ColorPrice() {
 }
 
 void BuyButtonB::OnClick() {
+  // The coins and what they buy are stored together: a crash never takes one without the other.
+  engine::PlayerPrefs::Transaction together;
   if (DataManagerB::SpendCoin(price)) OnBuy.Invoke();
 }
 

@@ -7,6 +7,7 @@
 #include "api/remoteconfig/RemoteValuesService.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/math/Mathf.h"
 #include "engine/tween/Tweens.h"
 #include "game/data/DataManagerB.h"
 #include "game/data/StoredSettingKeysB.h"
@@ -64,7 +65,7 @@ void ClearStageGUIB::Open() {
   BasePauseGUI::Open();
   waitingVideo = false;
   rewardPending = true;
-  SetOpenCount(OpenCount() + 1);
+  SetOpenCount(engine::Mathf::SaturatingAdd(OpenCount(), 1));
   const API::RemoteConfig::AppRemoteValues remote = OrvExtension::Service<API::RemoteConfig::IRemoteValues>().App();
   if (OpenCount() >= remote.LevelToRate && remote.UseRate) OrvExtension::GameExtensions::RateApp();
 
@@ -91,7 +92,7 @@ void ClearStageGUIB::SetUpSkin(const std::shared_ptr<SkinDataB>& skin) {
   if (fill) fill->SetFillAmount(from);
   if (engine::Text* text = skinProgressText.get()) text->SetText(PercentText(from));
 
-  skin->SetUnlockProgress(skin->UnlockProgress() + 1);
+  skin->SetUnlockProgress(engine::Mathf::SaturatingAdd(skin->UnlockProgress(), 1));
   const float to = PercentOf(*skin);
 
   engine::Ref<ClearStageGUIB> self = this;

@@ -2,6 +2,7 @@
 
 #include "api/ads/AdsService.h"
 #include "engine/core/Log.h"
+#include "engine/storage/PlayerPrefs.h"
 #include "game/data/DataManagerB.h"
 
 namespace game {
@@ -58,6 +59,8 @@ void RewardButtonB::OnClick() {
     });
     return;
   }
+  // The coins and what they buy (a booster's use, an item) are stored together.
+  engine::PlayerPrefs::Transaction together;
   // The total can have dropped without an event reaching us (a write from elsewhere).
   if (!DataManagerB::SpendCoin(price)) {
     engine::Log::Warning(engine::Str("RewardButtonB '", id, "': ", price, " coins no longer at hand; nothing granted"));

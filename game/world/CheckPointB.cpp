@@ -2,7 +2,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/math/Mathf.h"
 #include "engine/math/Vector3.h"
+#include "engine/storage/PlayerPrefs.h"
 #include "game/data/DataManagerB.h"
 #include "game/gameplay/GameplayManagerB.h"
 #include "game/world/TagNamesB.h"
@@ -60,10 +62,13 @@ void CheckPointB::OnTriggerEnter(engine::Collider* other) {
 
 void CheckPointB::Check() {
   if (!StageData) return;
-  const int unlockedCount = DataManagerB::StageUnlockedCount() + 1;
-  DataManagerB::SetStageUnlockedCount(unlockedCount);
+  {
+    // The count and the stage's unlock change together: after a crash both or neither.
+    engine::PlayerPrefs::Transaction together;
+    DataManagerB::SetStageUnlockedCount(engine::Mathf::SaturatingAdd(DataManagerB::StageUnlockedCount(), 1));
+    StageData->Unlock();
+  }
   SetUnlockState(true);
-  StageData->Unlock();
   OnUnlockStage.Invoke(StageData.get());
 
   if (particle) OrvExtension::PoolObjects::Ins()->Spawn<OrvExtension::RecylableObject>(particle, transform()->position());

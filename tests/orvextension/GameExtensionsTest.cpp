@@ -1,6 +1,8 @@
 // Start-up routine, first session of the day, the rating prompt and the store page.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <filesystem>
 #include <unistd.h>
 
@@ -73,6 +75,18 @@ TEST_F(GameExtensionsTest, DayLoginCountsCalendarDaysNotStarts) {
     EXPECT_EQ(PlayerDatas::DayLogin(), s.days) << s.now.ToString();
     EXPECT_EQ(PlayerDatas::LastTimeLogin(), s.now);  // written on every start
   }
+}
+
+// Counters stored at the largest int stay there instead of wrapping to a negative count.
+TEST_F(GameExtensionsTest, CountersAtTheLargestValueSaturate) {
+  const int max = std::numeric_limits<int>::max();
+  PlayerDatas::SetDayLogin(max);
+  PlayerDatas::SetRateCount(max);
+  GameExtensions::CheckFirstSession(DateTime(2026, 3, 1, 10, 0, 0));
+  EXPECT_TRUE(GameExtensions::IsFirstSessionInDay);
+  EXPECT_EQ(PlayerDatas::DayLogin(), max);
+  GameExtensions::RateApp();
+  EXPECT_EQ(PlayerDatas::RateCount(), max);
 }
 
 TEST_F(GameExtensionsTest, RateScreenOpensAtTheFirstAndFifthCallOnly) {

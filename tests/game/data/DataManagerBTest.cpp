@@ -2,6 +2,8 @@
 // player's global values with their events.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <fstream>
 #include <set>
 
@@ -217,6 +219,18 @@ TEST_F(DataManagerFixture, StoredValuesDefaultsAndCoinEvents) {
 
   DataManagerB::SetStageUnlockedCount(3);
   EXPECT_EQ(store.GetInt("stage_unlocked_count"), 3);
+}
+
+TEST_F(DataManagerFixture, CoinTotalsSaturateInsteadOfWrapping) {
+  const int max = std::numeric_limits<int>::max();
+  DataManagerB::SetCoin(max - 1);
+  DataManagerB::GetCoin(10, 10);
+  EXPECT_EQ(DataManagerB::Coin(), max);
+  EXPECT_TRUE(DataManagerB::SpendCoin(-5));  // a negative price pays out, up to the largest total
+  EXPECT_EQ(DataManagerB::Coin(), max);
+  DataManagerB::SetCoin(std::numeric_limits<int>::min() + 1);
+  DataManagerB::GetCoin(-10, 0);
+  EXPECT_EQ(DataManagerB::Coin(), std::numeric_limits<int>::min());
 }
 
 TEST_F(DataManagerFixture, UsingItemChangesAnnounceSkinsAndBikesNotHats) {

@@ -3,6 +3,8 @@
 // skin taken for a video, the next bike's distance, the rating check and NEXT.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -173,6 +175,15 @@ TEST_F(ClearStage, OpeningsAreCountedAndTheRatingIsAskedOnItsFirstAndFifthChance
   EXPECT_EQ(ClearStageGUIB::OpenCount(), 7);
   // From the second opening on each is a chance (LevelToRate 2): chances 1 and 5.
   EXPECT_EQ(rateAt, (std::vector<int>{2, 6}));
+}
+
+TEST_F(ClearStage, TheOpeningCountSaturates) {
+  const int max = std::numeric_limits<int>::max();
+  ClearStageGUIB::SetOpenCount(max);
+  auto* screen = Open<ClearStageGUIB>();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(ClearStageGUIB::OpenCount(), max);
+  Next(screen);
 }
 
 TEST_F(ClearStage, RatingIsNotAskedWhenTheRemoteValuesSayNo) {

@@ -1,8 +1,12 @@
 // Checkpoints, headless: the shipped catalogues, the rider template and the checkpoint
 // template; the rider is moved into and out of the trigger by its transform.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +21,7 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "engine/storage/SettingsStore.h"
 #include "game/app/GameFlow.h"
 #include "game/data/DataManagerB.h"
 #include "game/data/StoredSettingKeysB.h"
@@ -154,6 +159,51 @@ TEST_F(CheckPoints, RiderUnlocksTheStageOnceCountsOnceAndRaisesOnce) {
   EXPECT_EQ(DataManagerB::StageUnlockedCount(), countBefore + 1);
   EXPECT_EQ(raised.size(), 1u);
   EXPECT_EQ(std::count_if(events.begin(), events.end(), [](const auto& e) { return e.name == "reach_stage"; }), 1);
+}
+
+// The unlocked count and the stage's unlock are one transaction: a child killed between their
+// writes, at each of them, leaves both old; the same unlock not killed leaves both new.
+TEST_F(CheckPoints, AKillBetweenTheWritesOfAnUnlockLeavesBothOldOrBothNew) {
+  CheckPointB* cp = Place(1, 0);
+  ASSERT_NE(cp, nullptr);
+  const std::string unlockKey = cp->StageData->UNLOCK_KEY();
+  auto stored = [&] {
+    engine::SettingsStore reader;
+    EXPECT_TRUE(reader.Open(folder / "settings.db"));
+    return std::make_pair(reader.GetInt(StoredSettingKeysB::STAGE_UNLOCKED_COUNT, 0), reader.GetInt(unlockKey, 0));
+  };
+  int killed = 0;
+  for (int at = 0;; ++at) {
+    pid_t child = fork();
+    if (child == 0) {
+      engine::SettingsStore own;  // a connection of the child's own, not the inherited one
+      own.Open(folder / "settings.db");
+      engine::PlayerPrefs::Use(&own);
+      own.SetStatementHook([at](int statement) {
+        if (statement == at) raise(SIGKILL);
+      });
+      cp->Check();
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFSIGNALED(status)) break;  // past the last write: this child unlocked the stage
+    ++killed;
+    EXPECT_EQ(stored(), std::make_pair(0, 0)) << "killed after write " << at;
+  }
+  EXPECT_EQ(killed, 2) << "the unlock writes the count and the stage's unlock";
+  EXPECT_EQ(stored(), std::make_pair(1, 1));
+}
+
+TEST_F(CheckPoints, AnUnlockedCountAtTheLargestValueStaysThere) {
+  const int max = std::numeric_limits<int>::max();
+  DataManagerB::SetStageUnlockedCount(max);
+  CheckPointB* cp = Place(1, 0);
+  ASSERT_NE(cp, nullptr);
+  RideThrough(rider, cp);
+  EXPECT_TRUE(cp->StageData->IsUnlocked());
+  EXPECT_EQ(DataManagerB::StageUnlockedCount(), max);
+  AfterDelay();
 }
 
 TEST_F(CheckPoints, OnlyTheRidersColliderCounts) {
