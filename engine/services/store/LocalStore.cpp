@@ -1,14 +1,17 @@
 #include "engine/services/store/LocalStore.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <unordered_set>
 
 #include "engine/core/detail/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/storage/DataFolder.h"
+#include "engine/storage/PlayerPrefs.h"
 
 namespace engine {
 
@@ -35,7 +38,89 @@ std::string FormatPrice(double price, const std::string& currency) {
 
 bool Restorable(StoreProductType type) { return type != StoreProductType::Consumable; }
 
+// Written in the stored settings together with a purchase's reward, so that a crash between the
+// reward and the kept file's "finished" never gives the reward twice.
+std::string GivenNote(const std::string& transactionId) { return "store_reward_given_" + transactionId; }
+
 }  // namespace
+
+bool StoreTransactionsFile::Read(std::string_view text, std::string_view source, std::vector<StoreTransaction>& out,
+                                 std::vector<std::string>& problems) {
+  std::string error;
+  std::optional<Json> doc = ParseOutsideJson(text, source, &error, JsonLimits{kMaxBytes, 8});
+  if (!doc) {
+    problems.push_back(error);
+    return false;
+  }
+  auto list = doc->is_object() ? doc->find("transactions") : doc->end();
+  if (!doc->is_object() || list == doc->end() || !list->is_array()) {
+    problems.push_back("it holds no \"transactions\" list");
+    return false;
+  }
+  std::unordered_set<std::string> ids;
+  for (size_t i = 0; i < list->size(); ++i) {
+    if (out.size() >= kMaxEntries) {
+      problems.push_back(Str("more than ", kMaxEntries, " entries; those from entry ", i, " on are not read"));
+      break;
+    }
+    const Json& j = (*list)[i];
+    auto text = [&](const char* key) -> std::optional<std::string> {
+      auto it = j.find(key);
+      if (it == j.end() || !it->is_string() || it->get_ref<const std::string&>().empty() ||
+          it->get_ref<const std::string&>().size() > kMaxIdBytes)
+        return std::nullopt;
+      return it->get<std::string>();
+    };
+    std::optional<std::string> id, product;
+    if (j.is_object()) {
+      id = text("id");
+      product = text("product");
+    }
+    if (!id || !product) {
+      problems.push_back(Str("entry ", i, " has no \"id\" and \"product\" texts"));
+      continue;
+    }
+    StoreTransaction t;
+    t.id = std::move(*id);
+    t.productId = std::move(*product);
+    auto type = j.find("type");
+    auto time = j.find("time");
+    auto finished = j.find("finished");
+    if (type != j.end() && !(type->is_number_integer() && type->get<int64_t>() >= 0 && type->get<int64_t>() <= 2)) {
+      problems.push_back(Str("entry ", i, " ('", t.id, "'): \"type\" is not 0, 1 or 2"));
+      continue;
+    }
+    if (time != j.end() && !time->is_number()) {
+      problems.push_back(Str("entry ", i, " ('", t.id, "'): \"time\" is not a number"));
+      continue;
+    }
+    if (finished != j.end() && !finished->is_boolean()) {
+      problems.push_back(Str("entry ", i, " ('", t.id, "'): \"finished\" is not true or false"));
+      continue;
+    }
+    if (!ids.insert(t.id).second) {
+      problems.push_back(Str("entry ", i, ": transaction '", t.id, "' is listed twice"));
+      continue;
+    }
+    if (type != j.end()) t.type = static_cast<StoreProductType>(type->get<int64_t>());
+    if (time != j.end()) t.time = time->get<double>();
+    t.finished = finished == j.end() || finished->get<bool>();
+    out.push_back(std::move(t));
+  }
+  return problems.empty();
+}
+
+std::string StoreTransactionsFile::Write(const std::vector<StoreTransaction>& transactions) {
+  Json list = Json::array();
+  for (const StoreTransaction& t : transactions)
+    list.push_back({{"id", t.id},
+                    {"product", t.productId},
+                    {"type", static_cast<int>(t.type)},
+                    {"time", t.time},
+                    {"finished", t.finished}});
+  Json doc = {{"version", 1}, {"transactions", std::move(list)}};
+  return doc.dump(1, ' ', false, Json::error_handler_t::replace) + "\n";
+}
 
 const char* StoreProductTypeName(StoreProductType type) {
   switch (type) {
@@ -135,12 +220,15 @@ void LocalStore::Initialize(const std::vector<StoreProductDefinition>& definitio
   listener->OnInitialized();
 
   // Open transactions (a reward not yet given when the game stopped) and, where the platform
-  // restores by itself, the kept purchases.
+  // restores by itself, the kept purchases; the file is saved once after all of them.
   const std::vector<Transaction> kept = transactions;
+  batching = true;
   for (const Transaction& t : kept) {
     if (!Find(t.productId)) continue;
     if (!t.finished || (options.restoreOnInitialize && Restorable(t.type))) Deliver(t, t.finished);
   }
+  batching = false;
+  SaveIfChanged();
 }
 
 StoreProduct* LocalStore::Find(const std::string& id) {
@@ -229,6 +317,7 @@ void LocalStore::Answer(bool confirm) {
   t.productId = request.productId;
   t.type = product->type;
   t.time = UnixSeconds();
+  byId[t.id] = transactions.size();
   transactions.push_back(t);
   // Kept before the reward is given: a crash in between delivers it again at the next start.
   if (!SaveTransactions())
@@ -254,22 +343,44 @@ std::string LocalStore::Receipt(const Transaction& t) const {
   return receipt.dump();
 }
 
-void LocalStore::Deliver(const Transaction& t, bool restored) {
+void LocalStore::Deliver(const Transaction& given, bool restored) {
   if (!listener) return;
+  const Transaction t = given;  // the listener may buy again, which grows `transactions`
   StorePurchase purchase{t.productId, t.id, Receipt(t), restored};
-  if (listener->ProcessPurchase(purchase) == StoreProcessingResult::Pending) return;
-  for (Transaction& kept : transactions)
-    if (kept.id == t.id && !kept.finished) {
-      kept.finished = true;
-      SaveTransactions();
-    }
+  bool complete = false;
+  {
+    PlayerPrefs::Transaction together;
+    complete = listener->ProcessPurchase(purchase) == StoreProcessingResult::Complete;
+    if (complete && !t.finished) PlayerPrefs::SetInt(GivenNote(t.id), 1);
+  }
+  if (!complete || t.finished) return;
+  givenNotes.push_back(GivenNote(t.id));
+  MarkFinished(t.id);
+}
+
+void LocalStore::MarkFinished(const std::string& id) {
+  auto it = byId.find(id);
+  if (it == byId.end() || transactions[it->second].finished) return;
+  transactions[it->second].finished = true;
+  changed = true;
+  if (!batching) SaveIfChanged();
+}
+
+void LocalStore::SaveIfChanged() {
+  if (!changed || !SaveTransactions()) return;
+  changed = false;
+  // The file says it now; the notes have done their work.
+  PlayerPrefs::Transaction together;
+  for (const std::string& note : givenNotes) PlayerPrefs::DeleteKey(note);
+  givenNotes.clear();
 }
 
 void LocalStore::ConfirmPendingPurchase(const std::string& productId) {
-  bool changed = false;
-  for (Transaction& t : transactions)
-    if (t.productId == productId && !t.finished) t.finished = changed = true;
-  if (changed) SaveTransactions();
+  for (const Transaction& t : transactions)
+    if (t.productId == productId && !t.finished) {
+      transactions[byId[t.id]].finished = changed = true;
+    }
+  SaveIfChanged();
 }
 
 void LocalStore::RestoreTransactions(const std::function<void(bool, const std::string&)>& done) {
@@ -278,65 +389,80 @@ void LocalStore::RestoreTransactions(const std::function<void(bool, const std::s
     return;
   }
   const std::vector<Transaction> kept = transactions;
+  batching = true;
   for (const Transaction& t : kept)
     if (Restorable(t.type) && Find(t.productId)) Deliver(t, true);
+  batching = false;
+  SaveIfChanged();
   if (done) done(true, "");
 }
 
 bool LocalStore::LoadTransactions() {
   transactions.clear();
+  byId.clear();
   const std::filesystem::path file = DataFolder::Get() / options.transactionsFile;
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) return true;
   std::string error;
-  std::optional<Json> doc = ReadJsonFile(file.string(), &error);
-  bool ok = doc && doc->is_object() && doc->contains("transactions") && (*doc)["transactions"].is_array();
-  if (ok) {
-    for (const Json& j : (*doc)["transactions"]) {
-      if (!j.is_object() || !j.contains("id") || !j["id"].is_string() || !j.contains("product") ||
-          !j["product"].is_string()) {
-        ok = false;
-        break;
-      }
-      Transaction t;
-      t.id = j["id"].get<std::string>();
-      t.productId = j["product"].get<std::string>();
-      const int type = j.value("type", 0);
-      t.type = type >= 0 && type <= 2 ? static_cast<StoreProductType>(type) : StoreProductType::Consumable;
-      t.time = j.value("time", 0.0);
-      t.finished = j.value("finished", true);
-      transactions.push_back(std::move(t));
-    }
-  }
-  if (ok) return true;
+  std::vector<std::string> problems;
+  std::optional<std::string> text = ReadTextFile(file.string(), &error, StoreTransactionsFile::kMaxBytes);
+  if (!text)
+    problems.push_back(error);
+  else
+    StoreTransactionsFile::Read(*text, file.string(), transactions, problems);
+  for (size_t i = 0; i < transactions.size(); ++i) byId[transactions[i].id] = i;
 
-  // Never delete what may be someone's purchases: the file is kept aside for a look by hand.
-  transactions.clear();
+  // A reward given just before a crash, with the file not yet saying so.
+  for (Transaction& t : transactions)
+    if (!t.finished && PlayerPrefs::GetInt(GivenNote(t.id), 0) == 1) {
+      t.finished = changed = true;
+      givenNotes.push_back(GivenNote(t.id));
+    }
+  if (problems.empty()) {
+    SaveIfChanged();
+    return true;
+  }
+
+  // Never delete what may be someone's purchases: the file is kept aside for a look by hand,
+  // and the entries that could be read are kept in a new one.
   const std::string stem = file.string() + Str(".corrupt-", static_cast<long long>(UnixSeconds()));
   std::filesystem::path aside = stem;
   for (int n = 2; std::filesystem::exists(aside, ec); ++n) aside = Str(stem, "-", n);
   std::filesystem::rename(file, aside, ec);
-  Log::Error(Str(kTag, "kept purchases in ", file.string(), " cannot be read (", error.empty() ? "bad layout" : error,
-                 "); the file is kept as ", aside.string(), " and the store starts with none"));
+  std::string shown = problems.front();
+  if (problems.size() > 1) shown += Str(" and ", problems.size() - 1, " more");
+  Log::Error(Str(kTag, "kept purchases in ", file.string(), " cannot all be read (", shown, "); the file is kept as ",
+                 ec ? std::string("it was (it cannot be moved)") : aside.string(), " and the store starts with the ",
+                 transactions.size(), " purchases that could be read"));
+  if (!ec) changed = true;
+  SaveIfChanged();
   return false;
 }
 
 bool LocalStore::SaveTransactions() {
-  Json list = Json::array();
+  // Used consumables are never restored: only the newest few are kept, so the file stays small.
+  size_t consumables = 0;
   for (const Transaction& t : transactions)
-    list.push_back({{"id", t.id},
-                    {"product", t.productId},
-                    {"type", static_cast<int>(t.type)},
-                    {"time", t.time},
-                    {"finished", t.finished}});
-  Json doc = {{"version", 1}, {"transactions", std::move(list)}};
+    if (t.finished && !Restorable(t.type)) ++consumables;
+  if (consumables > StoreTransactionsFile::kKeptConsumables) {
+    size_t drop = consumables - StoreTransactionsFile::kKeptConsumables;
+    std::erase_if(transactions, [&](const Transaction& t) {
+      if (drop == 0 || !t.finished || Restorable(t.type)) return false;
+      --drop;
+      return true;
+    });
+    byId.clear();
+    for (size_t i = 0; i < transactions.size(); ++i) byId[transactions[i].id] = i;
+  }
   const std::filesystem::path file = DataFolder::Get() / options.transactionsFile;
   const std::filesystem::path temp = file.string() + ".tmp";
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << doc.dump(1, ' ', false, Json::error_handler_t::replace) << '\n';
+    out << StoreTransactionsFile::Write(transactions);
     if (!out.flush()) {
       Log::Error(Str(kTag, "cannot write ", temp.string(), " (check the data folder's space and rights)"));
+      std::error_code ec;
+      std::filesystem::remove(temp, ec);
       return false;
     }
   }

@@ -12,6 +12,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/services/store/StoreCatalogue.h"
@@ -31,6 +33,31 @@ struct StoreProduct {
   std::string priceText;      // localised price, e.g. "1.99 USD"
   std::string transactionID;  // the last transaction of this product; "" none
   bool hasReceipt = false;
+};
+
+// A completed purchase as the store keeps it for restore.
+struct StoreTransaction {
+  std::string id;
+  std::string productId;
+  StoreProductType type = StoreProductType::Consumable;
+  double time = 0;        // Unix seconds
+  bool finished = false;  // its reward was given
+};
+
+// The kept purchases' file: {"version": 1, "transactions": [{"id", "product", "type", "time",
+// "finished"}...]}. Bounded: a file over kMaxBytes is refused whole, entries past kMaxEntries
+// are not read, and used consumables beyond the newest kKeptConsumables are not kept.
+struct StoreTransactionsFile {
+  static constexpr size_t kMaxBytes = 1u << 20;
+  static constexpr size_t kMaxEntries = 2000;
+  static constexpr size_t kKeptConsumables = 100;
+  static constexpr size_t kMaxIdBytes = 256;
+
+  // Every entry that reads as a transaction, into `out`; `problems` gets one line per entry
+  // that does not, or for the whole text. True when there were no problems.
+  static bool Read(std::string_view text, std::string_view source, std::vector<StoreTransaction>& out,
+                   std::vector<std::string>& problems);
+  static std::string Write(const std::vector<StoreTransaction>& transactions);
 };
 
 struct StoreProductDefinition {
@@ -67,7 +94,9 @@ class IStoreListener {
   virtual void OnInitialized() = 0;
   virtual void OnInitializeFailed(StoreInitializationFailureReason reason) = 0;
   // A completed purchase, also a restored one. Pending keeps the transaction open: it is
-  // delivered again at the next Initialize until ConfirmPendingPurchase.
+  // delivered again at the next Initialize until ConfirmPendingPurchase. Runs inside one
+  // transaction of the stored settings (PlayerPrefs), together with the store's own note that
+  // the reward was given: a crash leaves either both or neither.
   virtual StoreProcessingResult ProcessPurchase(const StorePurchase& purchase) = 0;
   virtual void OnPurchaseFailed(const StoreProduct& product, StorePurchaseFailureReason reason) = 0;
 };
@@ -138,13 +167,7 @@ class LocalStore {
   void FailNextPurchase(StorePurchaseFailureReason reason, std::string message);
 
  private:
-  struct Transaction {
-    std::string id;
-    std::string productId;
-    StoreProductType type = StoreProductType::Consumable;
-    double time = 0;
-    bool finished = false;
-  };
+  using Transaction = StoreTransaction;
   struct Pending {
     std::string productId;
     std::string payload;
@@ -156,6 +179,9 @@ class LocalStore {
   StoreProduct* Find(const std::string& id);
   bool LoadTransactions();
   bool SaveTransactions();
+  // Marks `id` finished; saved at once unless a batch of deliveries is running.
+  void MarkFinished(const std::string& id);
+  void SaveIfChanged();
   std::string Receipt(const Transaction& t) const;
 
   LocalStoreOptions options;
@@ -164,6 +190,10 @@ class LocalStore {
   bool initializeCalled = false;
   std::vector<StoreProduct> products;
   std::vector<Transaction> transactions;
+  std::unordered_map<std::string, size_t> byId;  // transaction id -> index in `transactions`
+  bool batching = false;                         // deliveries in a row: one save at the end
+  bool changed = false;
+  std::vector<std::string> givenNotes;           // reward notes to drop once the file is saved
   std::optional<Pending> pending;
   std::optional<std::pair<StorePurchaseFailureReason, std::string>> nextFailure;
   std::string lastErrorCode;

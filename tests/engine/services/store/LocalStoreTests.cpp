@@ -1,3 +1,5 @@
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -11,6 +13,8 @@
 #include "engine/core/Resources.h"
 #include "engine/services/store/LocalStore.h"
 #include "engine/storage/DataFolder.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "engine/storage/SettingsStore.h"
 
 namespace {
 
@@ -52,8 +56,12 @@ class LocalStoreTest : public ::testing::Test {
     oldRoot = engine::Resources::Root();
     engine::Resources::SetRoot((folder / "res").string());
     engine::DataFolder::Set(folder / "data");
+    settings.Open(folder / "data" / "settings.db");
+    engine::PlayerPrefs::Use(&settings);
   }
   void TearDown() override {
+    engine::PlayerPrefs::Use(nullptr);
+    settings.Close();
     engine::LocalStore::SetConfirmer(nullptr);
     engine::Resources::SetRoot(oldRoot);
     engine::DataFolder::Set({});
@@ -73,8 +81,20 @@ class LocalStoreTest : public ::testing::Test {
     return store;
   }
 
+  void WriteTransactions(const std::string& text) {
+    std::filesystem::create_directories(folder / "data");
+    std::ofstream(folder / "data/store_transactions.json") << text;
+  }
+  int KeptAside() const {
+    int aside = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder / "data"))
+      if (entry.path().filename().string().find("store_transactions.json.corrupt-") == 0) ++aside;
+    return aside;
+  }
+
   std::filesystem::path folder;
   std::string oldRoot;
+  engine::SettingsStore settings;
 };
 
 TEST_F(LocalStoreTest, ProductsTakeTheirMetadataFromTheCatalogue) {
@@ -247,6 +267,116 @@ TEST_F(LocalStoreTest, TheConfirmationOverlayAnswersAndAStoreGoneMeanwhileIsLeft
   EXPECT_EQ(l.purchases.size(), 1u);
 }
 
+// Entries of the wrong type are kept aside with the file; the store starts with the others.
+TEST_F(LocalStoreTest, AWrongTypedFileIsKeptAsideAndTheReadablePurchasesStay) {
+  const std::string good = R"({"id": "t1", "product": "noads", "type": 1, "time": 5, "finished": true})";
+  int cases = 0;
+  for (const char* bad : {R"("finished": 1)", R"("finished": null)", R"("finished": "yes")", R"("type": "x")",
+                          R"("time": "x")", R"("type": 9)"}) {
+    SCOPED_TRACE(bad);
+    const std::string text =
+        std::string(R"({"version": 1, "transactions": [)") + good + R"(, {"id": "t2", "product": "gems", )" + bad + "}]}";
+    WriteTransactions(text);
+    engine::LogCapture log;
+    Listener l;
+    auto store = Open(l);
+    EXPECT_EQ(l.initialized, 1);
+    EXPECT_TRUE(log.Contains("cannot all be read", engine::LogLevel::Error));
+    EXPECT_TRUE(log.Contains("the 1 purchases that could be read", engine::LogLevel::Error));
+    ASSERT_EQ(l.purchases.size(), 1u);
+    EXPECT_EQ(l.purchases[0].productId, "noads");
+    EXPECT_TRUE(l.purchases[0].restored);
+    EXPECT_EQ(KeptAside(), ++cases);
+    // The new file holds what could be read, and reads cleanly at the next start.
+    engine::LogCapture next;
+    Listener again;
+    auto reopened = Open(again);
+    EXPECT_FALSE(next.Contains("cannot", engine::LogLevel::Error));
+    EXPECT_EQ(again.purchases.size(), 1u);
+  }
+}
+
+// Many open purchases are delivered once each and the file is saved once, not once a purchase;
+// what a file may hold is bounded.
+TEST_F(LocalStoreTest, OpenPurchasesAreRestoredInOneSaveAndTheFileIsBounded) {
+  std::string text = R"({"version": 1, "transactions": [)";
+  const size_t count = engine::StoreTransactionsFile::kMaxEntries + 500;
+  for (size_t i = 0; i < count; ++i)
+    text += engine::Str(i ? "," : "", R"({"id": "t)", i, R"(", "product": "gems", "type": 0, "finished": false})");
+  text += "]}";
+  WriteTransactions(text);
+  engine::LogCapture log;
+  Listener l;
+  auto store = Open(l, {"gems"});
+  EXPECT_TRUE(log.Contains(engine::Str("more than ", engine::StoreTransactionsFile::kMaxEntries, " entries")));
+  ASSERT_EQ(l.purchases.size(), engine::StoreTransactionsFile::kMaxEntries);
+  EXPECT_EQ(l.purchases.front().transactionID, "t0");
+  EXPECT_EQ(l.purchases.back().transactionID, engine::Str("t", engine::StoreTransactionsFile::kMaxEntries - 1));
+  // Used consumables are not worth keeping: only the newest few are.
+  std::vector<engine::StoreTransaction> kept;
+  std::vector<std::string> problems;
+  std::ifstream in(folder / "data/store_transactions.json");
+  const std::string saved{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_TRUE(engine::StoreTransactionsFile::Read(saved, "saved", kept, problems));
+  EXPECT_EQ(kept.size(), engine::StoreTransactionsFile::kKeptConsumables);
+  EXPECT_TRUE(engine::PlayerPrefs::Store()->Keys().empty()) << "the reward notes are dropped once the file says so";
+}
+
+// A reward committed just before a crash, with the file not yet saying the purchase is done:
+// the store's note, stored with the reward, keeps it from being given twice.
+TEST_F(LocalStoreTest, ARewardStoredBeforeACrashIsNotGivenAgain) {
+  WriteTransactions(R"({"version": 1, "transactions": [{"id": "t9", "product": "gems", "type": 0, "finished": false}]})");
+  settings.SetInt("store_reward_given_t9", 1);
+  Listener l;
+  auto store = Open(l, {"gems"});
+  EXPECT_TRUE(l.purchases.empty());
+  EXPECT_FALSE(settings.HasKey("store_reward_given_t9"));
+  std::vector<engine::StoreTransaction> kept;
+  std::vector<std::string> problems;
+  std::ifstream in(folder / "data/store_transactions.json");
+  ASSERT_TRUE(engine::StoreTransactionsFile::Read(std::string{std::istreambuf_iterator<char>(in), {}}, "f", kept, problems));
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_TRUE(kept[0].finished);
+}
+
+// A purchase's reward and the store's note commit as one: a kill between their writes leaves
+// neither, and the purchase is delivered again at the next start.
+TEST_F(LocalStoreTest, AKillBetweenTheRewardAndItsNoteLeavesNeither) {
+  struct Rewarding : Listener {
+    engine::StoreProcessingResult ProcessPurchase(const engine::StorePurchase& p) override {
+      engine::PlayerPrefs::SetInt("gems_owned", engine::PlayerPrefs::GetInt("gems_owned") + 10);
+      return Listener::ProcessPurchase(p);
+    }
+  };
+  for (int at = 0; at < 2; ++at) {
+    SCOPED_TRACE(at);
+    pid_t child = fork();
+    if (child == 0) {
+      engine::SettingsStore own;  // a connection of the child's own, not one inherited
+      own.Open(folder / "data" / "settings.db");
+      engine::PlayerPrefs::Use(&own);
+      Rewarding l;
+      auto store = Open(l, {"gems"});
+      own.SetStatementHook([at](int statement) {
+        if (statement == at) raise(SIGKILL);
+      });
+      store->InitiatePurchase("gems");
+      store->AnswerConfirmation(true);
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    settings.Close();
+    settings.Open(folder / "data" / "settings.db");
+    Rewarding l;
+    auto store = Open(l, {"gems"});
+    ASSERT_EQ(l.purchases.size(), 1u) << "the open purchase comes again";
+    EXPECT_EQ(settings.GetInt("gems_owned"), 10 * (at + 1));
+    EXPECT_FALSE(settings.HasKey("store_reward_given_" + l.purchases[0].transactionID));
+  }
+}
+
 TEST_F(LocalStoreTest, AnUnreadableTransactionsFileIsKeptAsideAndTheStoreStillWorks) {
   std::filesystem::create_directories(folder / "data");
   for (const char* text : {"{ not json", R"({"transactions": [{"id": 3}]})"}) {
@@ -254,7 +384,7 @@ TEST_F(LocalStoreTest, AnUnreadableTransactionsFileIsKeptAsideAndTheStoreStillWo
     engine::LogCapture log;
     Listener l;
     auto store = Open(l);
-    EXPECT_TRUE(log.Contains("cannot be read", engine::LogLevel::Error)) << text;
+    EXPECT_TRUE(log.Contains("cannot all be read", engine::LogLevel::Error)) << text;
     EXPECT_EQ(l.initialized, 1);
     store->InitiatePurchase("noads");
     store->AnswerConfirmation(true);
