@@ -4,6 +4,7 @@
 #include <charconv>
 #include <limits>
 #include <map>
+#include <set>
 
 #include "api/ads/AdsService.h"
 #include "api/remoteconfig/RemoteConfigHelper.h"
@@ -150,20 +151,36 @@ void RemoteConfigManager::OnFetched(bool ok) {
 
 void RemoteConfigManager::SetData() {
   Log("===========> Firebase Fetch Complete <===========");
-  for (const auto& [key, value] : engine::RemoteConfig::AllValues()) {
-    Log(Str(key, ": ", value.text));
-    engine::PlayerPrefs::SetString(StringKey(key), value.text);
-    double d = 0;
-    if (value.TryDouble(d)) {
-      const double limit = std::numeric_limits<float>::max();
-      engine::PlayerPrefs::SetFloat(FloatKey(key), static_cast<float>(std::clamp(d, -limit, limit)));
+  const auto values = engine::RemoteConfig::AllValues();
+  {
+    // One commit for every saved reading; and only the values in force stay saved, so the
+    // keys of an older document go.
+    engine::PlayerPrefs::Transaction together;
+    std::set<std::string, std::less<>> inForce;
+    for (const auto& [key, value] : values) inForce.insert(key);
+    for (const std::string& stored : engine::PlayerPrefs::Store()->Keys()) {
+      for (std::string_view suffix : {"_remote_string", "_remote_float", "_remote_int", "_remote_bool"}) {
+        const std::string_view name(stored);
+        if (name.size() > suffix.size() && name.ends_with(suffix) &&
+            !inForce.contains(name.substr(0, name.size() - suffix.size())))
+          engine::PlayerPrefs::DeleteKey(stored);
+      }
     }
-    int64_t l = 0;
-    if (value.TryLong(l))
-      engine::PlayerPrefs::SetInt(IntKey(key), static_cast<int>(std::clamp<int64_t>(l, std::numeric_limits<int>::min(),
-                                                                                   std::numeric_limits<int>::max())));
-    bool b = false;
-    if (value.TryBool(b)) StoredSettingsExtension::SetBool(BoolKey(key), b);
+    for (const auto& [key, value] : values) {
+      Log(Str(key, ": ", value.text));
+      engine::PlayerPrefs::SetString(StringKey(key), value.text);
+      double d = 0;
+      if (value.TryDouble(d)) {
+        const double limit = std::numeric_limits<float>::max();
+        engine::PlayerPrefs::SetFloat(FloatKey(key), static_cast<float>(std::clamp(d, -limit, limit)));
+      }
+      int64_t l = 0;
+      if (value.TryLong(l))
+        engine::PlayerPrefs::SetInt(IntKey(key), static_cast<int>(std::clamp<int64_t>(
+                                                     l, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));
+      bool b = false;
+      if (value.TryBool(b)) StoredSettingsExtension::SetBool(BoolKey(key), b);
+    }
   }
   Log("<===============================================>");
 

@@ -4,7 +4,10 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <ctime>
 #include <fstream>
+#include <future>
+#include <memory>
 #include <limits>
 #include <system_error>
 
@@ -19,7 +22,7 @@
 namespace engine {
 namespace {
 
-using Values = std::map<std::string, std::string, std::less<>>;
+using Values = RemoteConfig::Document;
 
 struct State {
   std::string address;
@@ -56,32 +59,6 @@ std::string Trim(std::string_view s) {
   return std::string(s.substr(b, e - b));
 }
 
-// Reads a document into key -> text. False (with `why`) for anything but a JSON object.
-bool ReadDocument(std::string_view text, std::string_view source, Values& out, std::string& why) {
-  std::string error;
-  auto json = ParseJson(text, source, &error);
-  if (!json) {
-    why = error;
-    return false;
-  }
-  if (!json->is_object()) {
-    why = "the document is not a JSON object of key -> value";
-    return false;
-  }
-  Values values;
-  for (auto it = json->begin(); it != json->end(); ++it) {
-    const Json& v = it.value();
-    if (v.is_string())
-      values[it.key()] = v.get<std::string>();
-    else if (v.is_null())
-      values[it.key()] = "";
-    else
-      values[it.key()] = v.dump();  // numbers, booleans, and objects/arrays as JSON text
-  }
-  out = std::move(values);
-  return true;
-}
-
 void LoadCache() {
   State& s = S();
   if (s.cacheLoaded) return;
@@ -90,37 +67,92 @@ void LoadCache() {
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) return;
   std::string error;
-  auto text = ReadTextFile(file.string(), &error);
+  auto text = ReadTextFile(file.string(), &error, RemoteConfig::kMaxDocumentBytes);
   Values values;
   std::string why;
-  if (!text || !ReadDocument(*text, file.string(), values, why)) {
-    Log::Warning(Str("[RemoteConfig] the cached document ", file.string(), " cannot be read (",
-                     text ? why : error, "); the next successful fetch replaces it"));
+  if (!text || !RemoteConfig::ReadDocument(*text, file.string(), values, why)) {
+    // Kept for a look by hand, and out of the way of every later start.
+    std::filesystem::path aside = Str(file.string(), ".corrupt-", static_cast<long long>(std::time(nullptr)));
+    for (int n = 2; std::filesystem::exists(aside, ec); ++n)
+      aside = Str(file.string(), ".corrupt-", static_cast<long long>(std::time(nullptr)), "-", n);
+    std::filesystem::rename(file, aside, ec);
+    Log::Warning(Str("[RemoteConfig] the cached document ", file.string(), " cannot be read (", text ? why : error,
+                     "); kept it as ", ec ? std::string("it was (it cannot be moved)") : aside.string(),
+                     " and starting from the defaults until the next successful fetch"));
     return;
   }
   s.active = std::move(values);
 }
 
-void WriteCache(std::string_view body) {
-  const auto file = RemoteConfig::CacheFile();
+// Off the main thread: answers the warning to log, "" when written.
+std::string WriteCache(const std::filesystem::path& file, std::string_view body) {
   auto temp = file;
   temp += ".tmp";
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     out.write(body.data(), static_cast<std::streamsize>(body.size()));
-    if (!out) {
-      Log::Warning(Str("[RemoteConfig] could not write ", temp.string(), "; the values work for this run only"));
-      return;
+    if (!out.flush()) {
+      std::error_code ec;
+      std::filesystem::remove(temp, ec);
+      return Str("[RemoteConfig] could not write ", temp.string(), "; the values work for this run only");
     }
   }
   std::error_code ec;
   std::filesystem::rename(temp, file, ec);  // whole or not at all
-  if (ec) Log::Warning(Str("[RemoteConfig] could not replace ", file.string(), ": ", ec.message()));
+  if (ec) return Str("[RemoteConfig] could not replace ", file.string(), ": ", ec.message());
+  return {};
 }
+
+// A fetched body, read (and cached when good) on a worker thread.
+struct ReadBody {
+  bool ok = false;
+  Values values;
+  std::string why;
+  std::string cacheWarning;
+};
 
 }  // namespace
 
 // --- RemoteConfigValue ------------------------------------------------------------------
+
+bool RemoteConfig::ReadDocument(std::string_view text, std::string_view source, Document& out, std::string& why) {
+  std::string error;
+  auto json = ParseOutsideJson(text, source, &error, JsonLimits{kMaxDocumentBytes, kMaxDepth});
+  if (!json) {
+    why = error;
+    return false;
+  }
+  if (!json->is_object()) {
+    why = "the document is not a JSON object of key -> value";
+    return false;
+  }
+  if (json->size() > kMaxValues) {
+    why = Str("the document holds ", json->size(), " values, more than the ", kMaxValues, " a document may hold");
+    return false;
+  }
+  Values values;
+  for (auto it = json->begin(); it != json->end(); ++it) {
+    if (it.key().empty() || it.key().size() > kMaxKeyBytes) {
+      why = Str("a key of ", it.key().size(), " bytes (keys are 1 to ", kMaxKeyBytes, " bytes)");
+      return false;
+    }
+    const Json& v = it.value();
+    std::string value;
+    if (v.is_string())
+      value = v.get<std::string>();
+    else if (!v.is_null())
+      value = v.dump(-1, ' ', false, Json::error_handler_t::replace);  // numbers, booleans, objects/arrays as JSON
+    if (value.size() > kMaxValueBytes) {
+      why = Str("the value of '", it.key(), "' is ", value.size(), " bytes, more than the ", kMaxValueBytes,
+                " a value may hold");
+      return false;
+    }
+    values[it.key()] = std::move(value);
+  }
+  out = std::move(values);
+  return true;
+}
+
 
 bool RemoteConfigValue::TryDouble(double& out) const {
   const std::string t = Trim(text);
@@ -213,29 +245,49 @@ void RemoteConfig::Fetch(std::function<void(bool)> done) {
   const std::string address = s.address;
   WebRequest::Get(
       address,
-      [done = std::move(done), generation, shown = RedactedUrl(address)](const WebResponse& r) {
-        State& st = S();
-        if (st.generation != generation) return;
-        bool ok = false;
-        if (!r.ok()) {
-          Log::Warning(Str("[RemoteConfig] fetch from ", shown, " failed (",
-                           r.error.empty() ? Str("status ", r.status) : r.error,
-                           "); the values in force stay"));
-        } else {
-          Values values;
-          std::string why;
-          if (ReadDocument(r.body, shown, values, why)) {
-            st.fetched = std::move(values);
+      [done = std::move(done), generation, shown = RedactedUrl(address)](const WebResponse& r) mutable {
+        if (S().generation != generation) return;
+        // The answer of the fetch, on the main thread.
+        auto finish = [done = std::move(done), generation, shown](ReadBody read) {
+          State& st = S();
+          if (st.generation != generation) return;
+          if (!read.cacheWarning.empty()) Log::Warning(read.cacheWarning);
+          if (read.ok) {
+            st.fetched = std::move(read.values);
             st.hasFetched = true;
-            WriteCache(r.body);
-            ok = true;
-          } else {
-            Log::Warning(Str("[RemoteConfig] the document at ", shown, " is broken (", why,
+          } else if (!read.why.empty()) {
+            Log::Warning(Str("[RemoteConfig] the document at ", shown, " is refused (", read.why,
                              "); the values in force stay. Fix the published document"));
           }
+          st.status = read.ok ? RemoteConfigFetchStatus::Success : RemoteConfigFetchStatus::Failure;
+          if (done) done(read.ok);
+        };
+        if (!r.ok()) {
+          Log::Warning(Str("[RemoteConfig] fetch from ", shown, " failed (",
+                           r.error.empty() ? Str("status ", r.status) : r.error, "); the values in force stay"));
+          finish(ReadBody{});
+          return;
         }
-        st.status = ok ? RemoteConfigFetchStatus::Success : RemoteConfigFetchStatus::Failure;
-        if (done) done(ok);
+        // Reading a large document takes long enough to be felt in a frame: done on a worker.
+        auto reading = std::make_shared<std::future<ReadBody>>(
+            std::async(std::launch::async, [body = r.body, shown, cache = RemoteConfig::CacheFile()] {
+              ReadBody read;
+              read.ok = RemoteConfig::ReadDocument(body, shown, read.values, read.why);
+              if (read.ok) read.cacheWarning = WriteCache(cache, body);
+              return read;
+            }));
+        auto step = [reading, finish = std::move(finish)]() mutable {
+          if (reading->wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            if (!AsyncJobs::Deterministic()) return false;
+            reading->wait();
+          }
+          finish(reading->get());
+          return true;
+        };
+        if (!AsyncJobs::Add(step)) {
+          reading->wait();
+          step();
+        }
       },
       s.timeoutSeconds);
 }

@@ -3,9 +3,10 @@
 // are kept as their JSON text). The service holds registered defaults and the activated
 // values; a successful fetch is cached in DataFolder::Get()/"remote_config.json" and that
 // cache is the activated set of the next run, so the last published values work offline.
-// A document that is not such an object fails the fetch with a log line and changes nothing.
-// Every asynchronous step answers on the main thread during a later frame (at once without
-// an engine). Main thread only.
+// A document that is not such an object, or is over the bounds below, fails the fetch with a
+// log line and changes nothing; a cache over them is kept aside and not used. A fetched
+// document is read and cached off the frame. Every asynchronous step answers on the main
+// thread during a later frame (at once without an engine). Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +37,18 @@ struct RemoteConfigValue {
 
 class RemoteConfig {
  public:
+  // Bounds of a published document.
+  static constexpr size_t kMaxDocumentBytes = 256u << 10;
+  static constexpr size_t kMaxValues = 256;
+  static constexpr size_t kMaxKeyBytes = 128;
+  static constexpr size_t kMaxValueBytes = 16u << 10;
+  static constexpr int kMaxDepth = 16;
+
+  using Document = std::map<std::string, std::string, std::less<>>;
+  // Reads a published document (or the cache) into key -> text. False, with `why`, for anything
+  // but a JSON object within the bounds above; `out` is then left as it was.
+  static bool ReadDocument(std::string_view text, std::string_view source, Document& out, std::string& why);
+
   // The document's address; "" (the default) means no fetch: fetches fail at once.
   static void SetAddress(std::string url);
   static const std::string& Address();

@@ -144,6 +144,24 @@ TEST_F(RemoteConfigManagerTest, FetchedValuesAreSavedAppliedAndServeTheNextStart
   EXPECT_TRUE(appData->SwapPlayLayout);
 }
 
+// The saved readings follow the document in force: keys of an older one do not stay.
+TEST_F(RemoteConfigManagerTest, OnlyTheValuesOfTheDocumentInForceStaySaved) {
+  PlayerPrefs::SetInt("old_key_remote_int", 4);
+  PlayerPrefs::SetString("old_key_remote_string", "4");
+  PlayerPrefs::SetInt("coin", 7);  // not a remote value: untouched
+  MakeScene();
+  ASSERT_TRUE(WaitForComplete());
+  EXPECT_FALSE(PlayerPrefs::HasKey("old_key_remote_int"));
+  EXPECT_FALSE(PlayerPrefs::HasKey("old_key_remote_string"));
+  EXPECT_EQ(PlayerPrefs::GetInt("coin"), 7);
+  EXPECT_EQ(PlayerPrefs::GetInt("level_to_rate_remote_int", -1), 5);
+  for (const std::string& key : store.Keys()) {
+    if (key.find("_remote_") != std::string::npos) {
+      EXPECT_TRUE(engine::RemoteConfig::HasKey(key.substr(0, key.find("_remote_")))) << key;
+    }
+  }
+}
+
 TEST_F(RemoteConfigManagerTest, BindingTwiceAddsNoDuplicatesAndFetchesOnce) {
   MakeScene();
   manager->Bind(appData);  // again, and with autoInit's chain and both binders' chains pending

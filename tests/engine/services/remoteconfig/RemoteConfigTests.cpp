@@ -178,17 +178,51 @@ TEST_F(RemoteConfigTest, BrokenOrRefusedDocumentKeepsTheOldValues) {
 
   struct Case {
     int status;
-    const char* body;
+    std::string body;
   };
-  for (const Case c : {Case{200, R"({"level_to_rate": 9)"}, Case{200, "[1, 2]"}, Case{200, "\"text\""},
-                       Case{500, R"({"level_to_rate": 9})"}, Case{404, ""}}) {
+  std::string manyKeys = "{";
+  for (int i = 0; i < 100000; ++i) manyKeys += engine::Str(i ? "," : "", "\"key", i, "\":", i);
+  manyKeys += "}";
+  std::string overCount = "{";
+  for (size_t i = 0; i <= RemoteConfig::kMaxValues; ++i) overCount += engine::Str(i ? "," : "", "\"k", i, "\":1");
+  overCount += "}";
+  const std::string deep = "{\"k\": " + std::string(47600, '[') + std::string(47600, ']') + "}";
+  const std::string longValue = "{\"k\": \"" + std::string(RemoteConfig::kMaxValueBytes + 1, 'x') + "\"}";
+  for (const Case& c : {Case{200, R"({"level_to_rate": 9)"}, Case{200, "[1, 2]"}, Case{200, "\"text\""},
+                        Case{500, R"({"level_to_rate": 9})"}, Case{404, ""}, Case{200, deep}, Case{200, manyKeys},
+                        Case{200, overCount}, Case{200, longValue}}) {
+    SCOPED_TRACE(c.body.substr(0, 40));
     status = c.status;
     document = c.body;
     engine::LogCapture log;
-    EXPECT_FALSE(FetchAndActivate()) << c.body;
-    EXPECT_TRUE(log.Contains("the values in force stay", engine::LogLevel::Warning)) << c.body;
-    EXPECT_EQ(RemoteConfig::GetValue("level_to_rate").LongValue(), 5) << c.body;
-    EXPECT_EQ(*engine::ReadTextFile(RemoteConfig::CacheFile().string()), cached) << c.body;
+    EXPECT_FALSE(FetchAndActivate());
+    EXPECT_TRUE(log.Contains("the values in force stay", engine::LogLevel::Warning));
+    EXPECT_EQ(RemoteConfig::GetValue("level_to_rate").LongValue(), 5);
+    EXPECT_EQ(*engine::ReadTextFile(RemoteConfig::CacheFile().string()), cached);
+  }
+}
+
+// A cache that cannot be read (once, a deeply nested one crashed every start, offline too) is
+// kept aside and the defaults serve.
+TEST_F(RemoteConfigTest, ARefusedCacheIsKeptAsideAndTheDefaultsServe) {
+  const std::string deep = "{\"k\": " + std::string(47600, '[') + std::string(47600, ']') + "}";
+  for (const std::string& text : {deep, std::string(RemoteConfig::kMaxDocumentBytes + 1, ' ')}) {
+    Restart();
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::ofstream(RemoteConfig::CacheFile()) << text;
+    engine::LogCapture log;
+    RemoteConfig::SetDefaults({{"level_to_rate", "2"}}, nullptr);
+    EXPECT_EQ(RemoteConfig::GetValue("level_to_rate").LongValue(), 2);
+    EXPECT_TRUE(log.Contains("refused", engine::LogLevel::Warning));
+    EXPECT_FALSE(std::filesystem::exists(RemoteConfig::CacheFile()));
+    int aside = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      if (entry.path().filename().string().starts_with("remote_config.json.corrupt-")) {
+        ++aside;
+        EXPECT_EQ(*engine::ReadTextFile(entry.path().string()), text);
+      }
+    EXPECT_EQ(aside, 1);
   }
 }
 
