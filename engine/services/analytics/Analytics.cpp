@@ -87,6 +87,7 @@ void Analytics::LogEvent(std::string_view name, const std::vector<AnalyticsParam
 
 void Analytics::SetCollectorUrl(std::string_view url) { S().sink.SetCollectorUrl(url); }
 std::filesystem::path Analytics::File() { return S().sink.File(); }
+std::filesystem::path Analytics::QueueFile() { return S().sink.QueueFile(); }
 void Analytics::SetClock(std::function<double()> clock) { S().clock = std::move(clock); }
 
 void Analytics::Reset() {

@@ -44,6 +44,8 @@ class Analytics {
   // "" posts nothing (the default); only http(s) addresses.
   static void SetCollectorUrl(std::string_view url);
   static std::filesystem::path File();
+  // Records waiting for the collector (see JsonLinesSink).
+  static std::filesystem::path QueueFile();
 
   // Seconds of a monotonic clock; null goes back to the steady clock. For tests.
   static void SetClock(std::function<double()> clock);

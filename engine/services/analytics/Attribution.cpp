@@ -15,11 +15,23 @@ struct State {
   JsonLinesSink sink{"attribution.jsonl", "[Attribution] "};
   bool started = false;
   std::deque<AdRevenueRecord> held;
+  std::string token;  // in memory only: added to the start record as it is posted
 };
 
 State& S() {
   static State state;
   return state;
+}
+
+// The start record reaches the collector with the app token; the files never hold it.
+std::string WithToken(const std::string& line) {
+  const std::string& token = S().token;
+  if (token.empty()) return line;
+  std::string error;
+  auto record = ParseOutsideJson(line, "attribution record", &error);
+  if (!record || !record->is_object() || record->value("event", std::string()) != "start") return line;
+  (*record)["app_token"] = token;
+  return record->dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 double UnixSeconds() {
@@ -47,11 +59,11 @@ void Attribution::Start(std::string_view appToken, AttributionEnvironment enviro
     return;
   }
   s.started = true;
+  s.token = std::string(appToken);
+  s.sink.SetPostDecorator(WithToken);
   const char* env = environment == AttributionEnvironment::Production ? "production" : "sandbox";
   Json line = {{"event", "start"}, {"environment", env}, {"time", UnixSeconds()}};
-  Json posted = line;
-  posted["app_token"] = appToken;
-  s.sink.Write(Dump(line), Dump(posted));
+  s.sink.Write(Dump(line));
   while (!s.held.empty()) {
     WriteRevenue(s.held.front());
     s.held.pop_front();
@@ -72,11 +84,13 @@ void Attribution::TrackAdRevenue(const AdRevenueRecord& record) {
 
 void Attribution::SetCollectorUrl(std::string_view url) { S().sink.SetCollectorUrl(url); }
 std::filesystem::path Attribution::File() { return S().sink.File(); }
+std::filesystem::path Attribution::QueueFile() { return S().sink.QueueFile(); }
 
 void Attribution::Reset() {
   State& s = S();
   s.started = false;
   s.held.clear();
+  s.token.clear();
   s.sink.SetCollectorUrl("");
 }
 

@@ -36,6 +36,8 @@ class Attribution {
 
   static void SetCollectorUrl(std::string_view url);
   static std::filesystem::path File();
+  // Records waiting for the collector (see JsonLinesSink).
+  static std::filesystem::path QueueFile();
   // Stopped, nothing held, no collector. For tests.
   static void Reset();
 };

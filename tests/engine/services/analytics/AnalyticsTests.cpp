@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <string>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/core/detail/Json.h"
 #include "engine/core/Log.h"
 #include "engine/services/analytics/Analytics.h"
@@ -16,6 +19,8 @@
 #include "engine/storage/DataFolder.h"
 
 namespace {
+
+using engine::Str;
 
 struct Post {
   std::string url, contentType, body;
@@ -104,32 +109,97 @@ TEST_F(AnalyticsSinkTest, BadUtf8InATextIsReplacedNotThrown) {
   EXPECT_EQ(lines[0]["event"], "own");
 }
 
-TEST_F(AnalyticsSinkTest, CollectorGetsEachLineAndFailuresAreLoggedOnceWithoutCredentials) {
+TEST_F(AnalyticsSinkTest, CollectorGetsEachLineInOrderAndFailuresAreLoggedOnceWithoutCredentials) {
   UseFakePoster();
   engine::LogCapture log;
   engine::Analytics::SetCollectorUrl("https://user:hunter2@collect.example.org/v1/events?key=abc");
   engine::Analytics::LogEvent("a");
   engine::Analytics::LogEvent("b");
   engine::Analytics::LogEvent("c");
-  ASSERT_EQ(posts.size(), 3u);
+  // One post at a time, so that they arrive in order.
+  ASSERT_EQ(posts.size(), 1u);
   EXPECT_EQ(posts[0].url, "https://user:hunter2@collect.example.org/v1/events?key=abc");
   EXPECT_EQ(posts[0].contentType, "application/json");
-  EXPECT_EQ(engine::Json::parse(posts[1].body)["event"], "b");
+  EXPECT_EQ(engine::Json::parse(posts[0].body)["event"], "a");
   // The file keeps every record whatever the collector does.
   EXPECT_EQ(Lines(engine::Analytics::File()).size(), 3u);
 
-  answers[0](false, "connection refused");
+  answers[0](true, "");
+  ASSERT_EQ(posts.size(), 2u);
+  EXPECT_EQ(engine::Json::parse(posts[1].body)["event"], "b");
   answers[1](false, "connection refused");
   EXPECT_EQ(log.Count("did not take a record"), 1u);
   EXPECT_TRUE(log.Contains("https://collect.example.org/v1/events"));
-  answers[2](true, "");
-  engine::Analytics::LogEvent("d");
-  answers[3](false, "timeout");
-  EXPECT_EQ(log.Count("did not take a record"), 2u);  // logged again after a success
   for (const engine::LogLine& line : log.Lines()) {
     EXPECT_EQ(line.text.find("hunter2"), std::string::npos) << line.text;
     EXPECT_EQ(line.text.find("key=abc"), std::string::npos) << line.text;
   }
+}
+
+// A collector that is down: records wait on disk, bounded, and go in order when it is back,
+// also from an earlier run.
+TEST_F(AnalyticsSinkTest, RecordsWaitForACollectorThatIsDownAndGoInOrderWhenItIsBack) {
+  UseFakePoster();
+  engine::Engine e;  // retries run on the frame loop
+  engine::JsonLinesLimits limits;
+  limits.maxQueued = 5;
+  limits.firstRetrySeconds = 60;
+  engine::LogCapture log;
+  {
+    engine::JsonLinesSink sink("events.jsonl", "[Test] ", limits);
+    sink.SetCollectorUrl("http://collect.example.org/in");
+    sink.Write(R"({"n":0})");
+    answers[0](false, "connection refused");
+    for (int n = 1; n < 8; ++n) sink.Write(Str(R"({"n":)", n, "}"));
+    EXPECT_EQ(posts.size(), 1u);  // nothing else until the retry
+    EXPECT_EQ(sink.Queued(), 5u);
+    EXPECT_EQ(log.Count("only the 5 newest wait"), 1u);
+    EXPECT_EQ(Lines(sink.File()).size(), 8u);
+    EXPECT_EQ(Lines(sink.QueueFile()).size(), 5u);
+  }
+  // The next run finds them on disk and sends them, oldest first, once the collector answers.
+  posts.clear();
+  answers.clear();
+  limits.firstRetrySeconds = 0.001;
+  limits.maxRetrySeconds = 0.002;
+  engine::JsonLinesSink sink("events.jsonl", "[Test] ", limits);
+  sink.SetCollectorUrl("http://collect.example.org/in");
+  ASSERT_EQ(posts.size(), 1u);
+  answers[0](false, "timeout");
+  // The retry is due a millisecond of real time later; frames alone take none.
+  for (int i = 0; i < 1000 && posts.size() < 2; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    e.RunFrames(1);
+  }
+  ASSERT_EQ(posts.size(), 2u);
+  for (size_t i = 1; i < 6; ++i) {
+    ASSERT_EQ(posts.size(), i + 1);
+    answers[i](true, "");
+  }
+  std::vector<int> sent;
+  for (const Post& p : posts) sent.push_back(engine::Json::parse(p.body)["n"].get<int>());
+  EXPECT_EQ(sent, (std::vector<int>{3, 3, 4, 5, 6, 7}));
+  EXPECT_EQ(sink.Queued(), 0u);
+  EXPECT_FALSE(std::filesystem::exists(sink.QueueFile()));
+}
+
+TEST_F(AnalyticsSinkTest, TheFileIsRotatedAtItsCapWithABoundedNumberOfOldFiles) {
+  engine::JsonLinesLimits limits;
+  limits.maxFileBytes = 200;
+  limits.oldFiles = 2;
+  engine::JsonLinesSink sink("events.jsonl", "[Test] ", limits);
+  for (int n = 0; n < 100; ++n) sink.Write(Str(R"({"n":)", 1000 + n, "}"));  // 11 bytes a line
+  auto size = [](const std::filesystem::path& f) { return std::filesystem::file_size(f); };
+  EXPECT_LE(size(sink.File()), 200u);
+  EXPECT_LE(size(folder / "events.jsonl.1"), 200u);
+  EXPECT_LE(size(folder / "events.jsonl.2"), 200u);
+  EXPECT_FALSE(std::filesystem::exists(folder / "events.jsonl.3"));
+  // The newest records are in the file, the ones before them in .1.
+  auto lines = Lines(sink.File());
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back()["n"], 1099);
+  auto older = Lines(folder / "events.jsonl.1");
+  EXPECT_EQ(older.back()["n"].get<int>() + 1, lines.front()["n"].get<int>());
 }
 
 TEST_F(AnalyticsSinkTest, OnlyHttpCollectorsAreTaken) {
@@ -184,10 +254,14 @@ TEST_F(AnalyticsSinkTest, AttributionPostsTheTokenButNeverWritesOrLogsIt) {
   EXPECT_EQ(lines[1]["ad_unit"], "unit-r");
   EXPECT_EQ(lines[1]["placement"], "revive_s1");
 
-  ASSERT_EQ(posts.size(), 2u);
+  ASSERT_EQ(posts.size(), 1u);  // in order: the next once this one is answered
   EXPECT_EQ(engine::Json::parse(posts[0].body)["app_token"], "tok3n5ecret");
+  EXPECT_NE(Text(engine::Attribution::QueueFile()).find("\"start\""), std::string::npos);
+  answers[0](true, "");
+  ASSERT_EQ(posts.size(), 2u);
   EXPECT_FALSE(engine::Json::parse(posts[1].body).contains("app_token"));
   EXPECT_EQ(Text(engine::Attribution::File()).find("tok3n5ecret"), std::string::npos);
+  EXPECT_EQ(Text(engine::Attribution::QueueFile()).find("tok3n5ecret"), std::string::npos);
   for (const engine::LogLine& line : log.Lines()) EXPECT_EQ(line.text.find("tok3n5ecret"), std::string::npos);
 }
 
