@@ -1,5 +1,9 @@
 # Helpers for our own targets: warnings as errors apply to our code only.
 set(BP_WARNINGS -Wall -Wextra -Werror)
+# The fuzz build uses another compiler, whose extra warnings must not stop it.
+if(BP_FUZZ)
+  set(BP_WARNINGS -Wall -Wextra)
+endif()
 
 # The layers from the bottom up. A layer's code sees only itself and the layers below it:
 # its include root (in the build folder) holds links to those folders alone, so an include
