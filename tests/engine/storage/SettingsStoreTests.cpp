@@ -43,6 +43,26 @@ class SettingsStoreTest : public ::testing::Test {
     return found;
   }
 
+  // A child that opens the store and calls write(store, i) for i = 1, 2, ... until killed,
+  // reporting each i that returned through the pipe whose read end it answers.
+  template <class Write>
+  std::pair<pid_t, int> ForkWriter(Write write) {
+    int fds[2];
+    if (pipe(fds) != 0) return {-1, -1};
+    pid_t child = fork();
+    if (child == 0) {
+      close(fds[0]);
+      SettingsStore store;
+      if (!store.Open(File())) _exit(1);
+      for (int i = 1;; ++i) {
+        write(store, i);
+        if (::write(fds[1], &i, sizeof i) != sizeof i) _exit(2);
+      }
+    }
+    close(fds[1]);
+    return {child, fds[0]};
+  }
+
   // Runs `body` in a child process and answers its exit status (0 when body returned true).
   template <class Body>
   static int InChild(Body body) {
@@ -154,26 +174,17 @@ TEST_F(SettingsStoreTest, ValuesSurviveARestartOfTheProcess) {
 }
 
 TEST_F(SettingsStoreTest, AKilledProcessLosesNoWriteThatHadReturned) {
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  pid_t child = fork();
-  if (child == 0) {
-    close(fds[0]);
-    SettingsStore store;
-    if (!store.Open(File())) _exit(1);
-    for (int i = 0;; ++i) {
-      store.SetInt("k" + std::to_string(i), i * 7 + 1);
-      store.SetString("s" + std::to_string(i % 50), std::string(static_cast<size_t>(i % 300), 'x'));
-      if (write(fds[1], &i, sizeof i) != sizeof i) _exit(2);
-    }
-  }
-  close(fds[1]);
+  auto [child, fd] = ForkWriter([](SettingsStore& store, int i) {
+    store.SetInt("k" + std::to_string(i), i * 7 + 1);
+    store.SetString("s" + std::to_string(i % 50), std::string(static_cast<size_t>(i % 300), 'x'));
+  });
+  ASSERT_GT(child, 0);
   std::set<int> reported;
   int i = 0;
-  while (reported.size() < 400 && read(fds[0], &i, sizeof i) == sizeof i) reported.insert(i);
+  while (reported.size() < 400 && read(fd, &i, sizeof i) == sizeof i) reported.insert(i);
   kill(child, SIGKILL);
-  while (read(fds[0], &i, sizeof i) == sizeof i) reported.insert(i);
-  close(fds[0]);
+  while (read(fd, &i, sizeof i) == sizeof i) reported.insert(i);
+  close(fd);
   int status = 0;
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself, status " << status;
@@ -495,24 +506,13 @@ TEST_F(SettingsStoreTest, AKillBetweenTheWritesOfATransactionLeavesAllOldOrAllNe
   std::mt19937 random(20240611);
   int last = 0;
   for (int round = 0; round < 40; ++round) {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    pid_t child = fork();
-    if (child == 0) {
-      close(fds[0]);
-      SettingsStore store;
-      if (!store.Open(File())) _exit(1);
-      for (int i = 1;; ++i) {
-        writeAll(store, last + i);
-        if (i == 1 && write(fds[1], &i, sizeof i) != sizeof i) _exit(2);
-      }
-    }
-    close(fds[1]);
+    auto [child, fd] = ForkWriter([&](SettingsStore& store, int i) { writeAll(store, last + i); });
+    ASSERT_GT(child, 0);
     int started = 0;
-    ASSERT_EQ(read(fds[0], &started, sizeof started), static_cast<ssize_t>(sizeof started));
+    ASSERT_EQ(read(fd, &started, sizeof started), static_cast<ssize_t>(sizeof started));
     std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
     kill(child, SIGKILL);
-    close(fds[0]);
+    close(fd);
     int status = 0;
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status));
