@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the seed inputs of the fuzz corpus (tests/fuzz/corpus/<target>/seed-*): the shapes
-each parser meets and every bad input the game was found to mishandle. Inputs that fuzz runs
-found are merged beside them (scripts/fuzz --merge); this only rewrites the seeds."""
+each parser meets and every bad input the game was found to mishandle. What fuzz runs find stays
+under build/fuzz/ (scripts/fuzz); the committed corpus is these seeds only."""
 import json
 import os
 import re
