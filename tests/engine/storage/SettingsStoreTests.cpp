@@ -358,6 +358,73 @@ TEST_F(SettingsStoreTest, AReadableStoreInAnUnwritableFolderIsPlayedFromAndWritt
   EXPECT_TRUE(KeptAside().empty());
 }
 
+// Runs on a store that cannot be written, killed at random instants: the stored progress is
+// never touched, and the changes each run kept beside the file at its close are all found once
+// the file takes writes again.
+TEST_F(SettingsStoreTest, KilledRunsOnAnUnwritableStoreLoseNothingStoredOrKept) {
+  {
+    SettingsStore store;
+    ASSERT_TRUE(store.Open(File()));
+    store.SetInt("stage_unlocked_count", 10);
+  }
+  const std::filesystem::path wal = File().string() + "-wal";
+  std::filesystem::create_directory(wal);  // as a read-only folder: the file cannot be written
+  std::mt19937 random(5);
+  std::set<int> closed;
+  for (int round = 0; round < 15; ++round) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t child = fork();
+    if (child == 0) {
+      close(fds[0]);
+      Log::SetConsoleEnabled(false);
+      for (int i = round * 1000;; ++i) {
+        SettingsStore store;
+        if (!store.Open(File()) || store.IsWritable()) _exit(1);
+        store.SetInt("k" + std::to_string(i), i);
+        store.SetInt("stage_unlocked_count", 11);
+        store.Close();  // kept beside the file
+        if (::write(fds[1], &i, sizeof i) != sizeof i) _exit(2);
+      }
+    }
+    close(fds[1]);
+    int i = 0;
+    ASSERT_EQ(read(fds[0], &i, sizeof i), static_cast<ssize_t>(sizeof i)) << "the child did not start";
+    closed.insert(i);
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
+    kill(child, SIGKILL);
+    while (read(fds[0], &i, sizeof i) == sizeof i) closed.insert(i);
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself, status " << status;
+  }
+  std::filesystem::remove(wal);
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(File().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    int stored = 0;
+    sqlite3_exec(
+        db, "SELECT value FROM settings WHERE key = 'stage_unlocked_count'",
+        [](void* out, int, char** values, char**) {
+          *static_cast<int*>(out) = std::atoi(values[0]);
+          return 0;
+        },
+        &stored, nullptr);
+    sqlite3_close(db);
+    EXPECT_EQ(stored, 10) << "the file itself is never written while it cannot be";
+  }
+  LogCapture log;
+  SettingsStore store;
+  ASSERT_TRUE(store.Open(File()));
+  EXPECT_TRUE(store.IsWritable());
+  EXPECT_FALSE(log.Contains("cannot be read", LogLevel::Error));
+  EXPECT_EQ(store.GetInt("stage_unlocked_count"), 11);
+  for (int k : closed) EXPECT_EQ(store.GetInt("k" + std::to_string(k), -1), k) << k;
+  EXPECT_FALSE(std::filesystem::exists(File().string() + ".unsaved"));
+  EXPECT_TRUE(KeptAside().empty());
+}
+
 // The full check at open finds keys out of order, which the quick check misses; the damaged
 // file is kept aside and a new one holds every setting that could be read.
 TEST_F(SettingsStoreTest, KeysOutOfOrderAreFoundAtOpenAndTheReadableSettingsKept) {

@@ -1,10 +1,16 @@
 // The shop popup (tabs, items, previews) and the skins screen, opened from their templates
 // over the real catalogues.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 
+#include "engine/storage/PlayerPrefs.h"
+#include "engine/storage/SettingsStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/screens/ShopGUIB.h"
@@ -227,6 +233,50 @@ TEST_F(SkinScreenTest, ListsSkinsAndOwnsThemForCoinsOrAVideo) {
   EXPECT_TRUE(skins->GetData("skin_rookie")->IsUsing());
   EXPECT_TRUE(rookie->usingGroup->activeSelf());
   EXPECT_TRUE(ninja->useButton->gameObject()->activeSelf());
+}
+
+// Paying for a skin writes the coins, its unlock, its owning and the skin in use: a child
+// killed after any of those writes, tapping the shipped screen's button, leaves all of them
+// as they were; the tap not killed leaves all of them new.
+TEST_F(SkinScreenTest, AKillBetweenTheWritesOfAPurchaseLeavesAllOldOrAllNew) {
+  DataManagerB::SetCoin(500);
+  screen = OpenScreen<game::SkinGUIB>();
+  ASSERT_NE(screen, nullptr);
+  Frames(30);
+  game::SkinItemB* racer = Row("skin_racer");
+  ASSERT_NE(racer, nullptr);
+  auto skins = DataManagerB::Ins()->ShopSkins();
+  const ShopDataB* entry = skins->GetData("skin_racer").get();
+  const std::string usingKey = "using_item_" + skins->ID;
+  auto stored = [&] {
+    engine::SettingsStore reader;
+    EXPECT_TRUE(reader.Open(folder / "settings.db"));
+    return std::make_tuple(reader.GetInt("coin", -1), reader.GetInt(entry->UNLOCK_KEY(), 0),
+                           reader.GetInt(entry->OWNED_KEY(), 0), reader.GetString(usingKey, "skin_rookie"));
+  };
+  const auto before = std::make_tuple(500, 0, 0, std::string("skin_rookie"));
+  ASSERT_EQ(stored(), before);
+  int killed = 0;
+  for (int at = 0;; ++at) {
+    pid_t child = fork();
+    if (child == 0) {
+      engine::SettingsStore own;  // a connection of the child's own, not the inherited one
+      own.Open(folder / "settings.db");
+      engine::PlayerPrefs::Use(&own);
+      own.SetStatementHook([at](int statement) {
+        if (statement == at) raise(SIGKILL);
+      });
+      racer->rewardButton->GetComponent<engine::Button>()->Press();
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFSIGNALED(status)) break;  // past the last write: this child paid
+    ++killed;
+    EXPECT_EQ(stored(), before) << "killed after write " << at;
+  }
+  EXPECT_EQ(killed, 4) << "coins, unlock, owned and in use";
+  EXPECT_EQ(stored(), std::make_tuple(200, 1, 1, std::string("skin_racer")));
 }
 
 }  // namespace menu_screens_test
