@@ -3,6 +3,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -49,6 +51,35 @@ class DataFixture : public ::testing::Test {
     engine::DataFolder::Set({});
     std::filesystem::remove_all(folder);
     engine::Log::SetConsoleEnabled(true);
+  }
+
+  // Does `act` in child processes, each on a connection of its own to this test's store and
+  // killed right after its write number 0, 1, 2, ... of the store; `check(at)` looks at the
+  // file after the child killed after write `at`. Answers how many children were killed
+  // before one got past its last write.
+  template <class Act, class Check>
+  int KillAfterEachWrite(Act act, Check check) {
+    for (int at = 0;; ++at) {
+      pid_t child = fork();
+      if (child == 0) {
+        engine::SettingsStore own;  // not the connection inherited from this process
+        own.Open(folder / "settings.db");
+        engine::PlayerPrefs::Use(&own);
+        own.SetStatementHook([at](int statement) {
+          if (statement == at) raise(SIGKILL);
+        });
+        act();
+        _exit(0);
+      }
+      int status = 0;
+      waitpid(child, &status, 0);
+      if (!WIFSIGNALED(status)) return at;  // past the last write: this child finished
+      if (WTERMSIG(status) != SIGKILL) {
+        ADD_FAILURE() << "the child died of signal " << WTERMSIG(status) << " after write " << at;
+        return at;
+      }
+      check(at);
+    }
   }
 
   std::vector<std::string> EventNames() const {

@@ -1,15 +1,11 @@
 // The shop popup (tabs, items, previews) and the skins screen, opened from their templates
 // over the real catalogues.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <string>
 #include <tuple>
 
-#include "engine/storage/PlayerPrefs.h"
 #include "engine/storage/SettingsStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -157,6 +153,33 @@ TEST_F(ShopScreenTest, AnUnlockedItemIsBoughtWithCoinsOnlyWhenThereAreEnough) {
   EXPECT_EQ(Look(Item("bike_mountain")), "l");
 }
 
+// Buying with coins writes the coins, the owning and the item in use: a child killed after any
+// of those writes, tapping the shop's buy button, leaves all of them old.
+TEST_F(ShopScreenTest, AKillBetweenTheWritesOfACoinPurchaseLeavesAllOldOrAllNew) {
+  auto bikes = DataManagerB::Ins()->BikeDatas();
+  ShopDataB* bmx = Entry(bikes, "bike_bmx");
+  bmx->Unlock();
+  DataManagerB::SetCoin(bmx->Price + 5);
+  ASSERT_NE(OpenShop(), nullptr);
+  shop->SpawnedTabs()[1]->GetComponent<engine::Button>()->Press();
+  Frames(2);
+  ShopItemB* item = Item("bike_bmx");
+  ASSERT_NE(item, nullptr);
+  const std::string usingBefore = bikes->UsingID();
+  auto stored = [&] {
+    engine::SettingsStore reader;
+    EXPECT_TRUE(reader.Open(folder / "settings.db"));
+    return std::make_tuple(reader.GetInt("coin", -1), reader.GetInt(bmx->OWNED_KEY(), 0),
+                           reader.GetString("using_item_" + bikes->ID, usingBefore));
+  };
+  const auto before = std::make_tuple(bmx->Price + 5, 0, usingBefore);
+  ASSERT_EQ(stored(), before);
+  const int killed = KillAfterEachWrite([item] { item->buyButton->GetComponent<engine::Button>()->Press(); },
+                                        [&](int at) { EXPECT_EQ(stored(), before) << "killed after write " << at; });
+  EXPECT_EQ(killed, 3) << "coins, owned and in use";
+  EXPECT_EQ(stored(), std::make_tuple(5, 1, std::string("bike_bmx")));
+}
+
 TEST_F(ShopScreenTest, SwitchingTabsShowsTheOtherListAndResetsTheTabLeftBehind) {
   ASSERT_NE(OpenShop(), nullptr);
   Item("skin_astro")->Preview();
@@ -256,25 +279,8 @@ TEST_F(SkinScreenTest, AKillBetweenTheWritesOfAPurchaseLeavesAllOldOrAllNew) {
   };
   const auto before = std::make_tuple(500, 0, 0, std::string("skin_rookie"));
   ASSERT_EQ(stored(), before);
-  int killed = 0;
-  for (int at = 0;; ++at) {
-    pid_t child = fork();
-    if (child == 0) {
-      engine::SettingsStore own;  // a connection of the child's own, not the inherited one
-      own.Open(folder / "settings.db");
-      engine::PlayerPrefs::Use(&own);
-      own.SetStatementHook([at](int statement) {
-        if (statement == at) raise(SIGKILL);
-      });
-      racer->rewardButton->GetComponent<engine::Button>()->Press();
-      _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFSIGNALED(status)) break;  // past the last write: this child paid
-    ++killed;
-    EXPECT_EQ(stored(), before) << "killed after write " << at;
-  }
+  const int killed = KillAfterEachWrite([racer] { racer->rewardButton->GetComponent<engine::Button>()->Press(); },
+                                        [&](int at) { EXPECT_EQ(stored(), before) << "killed after write " << at; });
   EXPECT_EQ(killed, 4) << "coins, unlock, owned and in use";
   EXPECT_EQ(stored(), std::make_tuple(200, 1, 1, std::string("skin_racer")));
 }

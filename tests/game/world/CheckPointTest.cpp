@@ -1,8 +1,6 @@
 // Checkpoints, headless: the shipped catalogues, the rider template and the checkpoint
 // template; the rider is moved into and out of the trigger by its transform.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -172,25 +170,8 @@ TEST_F(CheckPoints, AKillBetweenTheWritesOfAnUnlockLeavesBothOldOrBothNew) {
     EXPECT_TRUE(reader.Open(folder / "settings.db"));
     return std::make_pair(reader.GetInt(StoredSettingKeysB::STAGE_UNLOCKED_COUNT, 0), reader.GetInt(unlockKey, 0));
   };
-  int killed = 0;
-  for (int at = 0;; ++at) {
-    pid_t child = fork();
-    if (child == 0) {
-      engine::SettingsStore own;  // a connection of the child's own, not the inherited one
-      own.Open(folder / "settings.db");
-      engine::PlayerPrefs::Use(&own);
-      own.SetStatementHook([at](int statement) {
-        if (statement == at) raise(SIGKILL);
-      });
-      cp->Check();
-      _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFSIGNALED(status)) break;  // past the last write: this child unlocked the stage
-    ++killed;
-    EXPECT_EQ(stored(), std::make_pair(0, 0)) << "killed after write " << at;
-  }
+  const int killed = KillAfterEachWrite(
+      [cp] { cp->Check(); }, [&](int at) { EXPECT_EQ(stored(), std::make_pair(0, 0)) << "killed after write " << at; });
   EXPECT_EQ(killed, 2) << "the unlock writes the count and the stage's unlock";
   EXPECT_EQ(stored(), std::make_pair(1, 1));
 }
