@@ -13,7 +13,7 @@
 #include <thread>
 #include <variant>
 
-#include "engine/core/Json.h"
+#include "engine/core/detail/Json.h"
 #include "engine/core/Log.h"
 #include "engine/storage/Persistence.h"
 

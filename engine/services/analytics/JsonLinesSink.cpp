@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "engine/core/AsyncJobs.h"
-#include "engine/core/Json.h"
+#include "engine/core/detail/Json.h"
 #include "engine/core/Log.h"
 #include "engine/services/web/RedactedUrl.h"
 #include "engine/storage/DataFolder.h"
