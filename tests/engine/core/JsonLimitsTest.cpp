@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "engine/core/Engine.h"
 #include "engine/core/detail/Json.h"
@@ -75,11 +76,11 @@ TEST(JsonLimitsTest, TemplatesAndScenesNestedTooDeepAreRefusedWithTheFileAndDept
     LogCapture log;
     auto document = ParseJson(Chain(100), "Prefabs/Tall.json");
     ASSERT_TRUE(document);
-    EXPECT_EQ(Prefab::FromJson(*document, "Prefabs/Tall.json"), nullptr);
+    EXPECT_EQ(Prefab::FromDocument({std::move(*document)}, "Prefabs/Tall.json"), nullptr);
     EXPECT_TRUE(log.Contains("Prefabs/Tall.json: objects nest deeper than 64 levels (at depth 65", LogLevel::Error));
     auto fits = ParseJson(Chain(64), "Prefabs/Fits.json");
     ASSERT_TRUE(fits);
-    EXPECT_NE(Prefab::FromJson(*fits, "Prefabs/Fits.json"), nullptr);
+    EXPECT_NE(Prefab::FromDocument({std::move(*fits)}, "Prefabs/Fits.json"), nullptr);
   }
   const auto folder = std::filesystem::temp_directory_path() / ("bp-json-limits-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
