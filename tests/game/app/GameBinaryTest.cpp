@@ -201,7 +201,8 @@ TEST(GameBinaryTest, OneGamePerDataFolder) {
         EXPECT_NE(outputs[i].find("ran 60 frames"), std::string::npos) << outputs[i];
       } else {
         EXPECT_EQ(codes[i], 1) << outputs[i];
-        EXPECT_NE(outputs[i].find("is in use by process "), std::string::npos) << outputs[i];
+        // The holder's id is named once it has written it.
+        EXPECT_NE(outputs[i].find("is in use by "), std::string::npos) << outputs[i];
       }
     }
     EXPECT_GE(ran, 1);
