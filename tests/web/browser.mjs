@@ -42,6 +42,8 @@ export async function launch({ width = 405, height = 720, scale = 1 } = {}) {
     '--remote-debugging-port=0', `--user-data-dir=${profile}`, `--window-size=${width},${height}`, 'about:blank',
   ];
   if (process.getuid && process.getuid() === 0) args.unshift('--no-sandbox');
+  // A container's /dev/shm is often 64 MB, too small for the renderer's shared memory.
+  args.unshift('--disable-dev-shm-usage');
   const browser = spawn('chromium', args, { stdio: ['ignore', 'ignore', 'pipe'], detached: true });
   const ws = await firstMatch(browser.stderr, /DevTools listening on (ws:\/\/\S+)/, 'DevTools address', 30000);
   const port = Number(new URL(ws).port);
