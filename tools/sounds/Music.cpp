@@ -8,14 +8,6 @@ namespace {
 
 constexpr float kPeak = 0.89f;  // -1 dBFS
 
-double Note(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
-
-std::vector<float> Render(double seconds, auto&& sample) {
-  std::vector<float> out(size_t(seconds * kRate));
-  for (size_t i = 0; i < out.size(); ++i) out[i] = sample(double(i) / kRate);
-  return out;
-}
-
 // What makes one world's track: tempo, harmony, instruments and groove. Every voice wraps
 // round the end of the loop, and the effects run over two copies of which the second is
 // kept, so the last sample leads into the first as any two neighbours do.
@@ -45,21 +37,7 @@ Sound RenderSong(const Song& g) {
   const double length = g.bars * bar;
   Sound s{g.name, 2, std::vector<float>(size_t(length * kRate) * 2)};
   Noise noise(77);
-  auto kick = [&] {
-    Osc o(Osc::Sine);
-    return Render(0.35, [&](double t) { return o.Next(45 + 110 * std::exp(-t * 30)) * Perc(t, 0.001, 0.3); });
-  }();
-  auto snare = [&] {
-    Osc o(Osc::Triangle);
-    Biquad hp(Biquad::HighPass, 1500);
-    return Render(0.25, [&](double t) {
-      return hp.Process(noise.White()) * Perc(t, 0.001, 0.16) * 0.8f + o.Next(190) * Perc(t, 0.001, 0.07) * 0.5f;
-    });
-  }();
-  auto hat = [&] {
-    Biquad hp(Biquad::HighPass, 7000);
-    return Render(0.06, [&](double t) { return hp.Process(noise.White()) * Perc(t, 0.0005, 0.04); });
-  }();
+  const auto [kick, snare, hat] = RenderDrums(noise);
   for (int b = 0; b < g.bars; ++b) {
     const double t0 = b * bar;
     const bool intro = b < g.introBars;

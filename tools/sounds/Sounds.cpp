@@ -12,18 +12,10 @@ constexpr float kPeak = 0.89f;  // -1 dBFS
 // two add up to little more than one loud effect.
 constexpr float kUnderLaunch = 0.6f;
 
-std::vector<float> Render(double seconds, auto&& sample) {
-  std::vector<float> out(size_t(seconds * kRate));
-  for (size_t i = 0; i < out.size(); ++i) out[i] = sample(double(i) / kRate);
-  return out;
-}
-
 Sound Mono(const char* name, std::vector<float> samples) {
   Sound s{name, 1, std::move(samples)};
   return s;
 }
-
-double Note(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
 
 Sound UiClick() {
   Noise noise(7);
@@ -255,21 +247,7 @@ Sound MusicLoop() {
 
   Noise noise(41);
   // Drums.
-  auto kick = [&] {
-    Osc o(Osc::Sine);
-    return Render(0.35, [&](double t) { return o.Next(45 + 110 * std::exp(-t * 30)) * Perc(t, 0.001, 0.3); });
-  }();
-  auto snare = [&] {
-    Osc o(Osc::Triangle);
-    Biquad hp(Biquad::HighPass, 1500);
-    return Render(0.25, [&](double t) {
-      return hp.Process(noise.White()) * Perc(t, 0.001, 0.16) * 0.8f + o.Next(190) * Perc(t, 0.001, 0.07) * 0.5f;
-    });
-  }();
-  auto hat = [&] {
-    Biquad hp(Biquad::HighPass, 7000);
-    return Render(0.06, [&](double t) { return hp.Process(noise.White()) * Perc(t, 0.0005, 0.04); });
-  }();
+  const auto [kick, snare, hat] = RenderDrums(noise);
   for (int b = 0; b < bars; ++b) {
     double t0 = b * bar;
     bool intro = b < 2;

@@ -227,4 +227,20 @@ bool WriteWav(const Sound& s, const std::string& path) {
   return std::fclose(f) == 0 && ok;
 }
 
+double Note(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
+
+DrumKit RenderDrums(Noise& noise) {
+  DrumKit kit;
+  Osc kickOsc(Osc::Sine);
+  kit.kick = Render(0.35, [&](double t) { return kickOsc.Next(45 + 110 * std::exp(-t * 30)) * Perc(t, 0.001, 0.3); });
+  Osc snareOsc(Osc::Triangle);
+  Biquad snareHp(Biquad::HighPass, 1500);
+  kit.snare = Render(0.25, [&](double t) {
+    return snareHp.Process(noise.White()) * Perc(t, 0.001, 0.16) * 0.8f + snareOsc.Next(190) * Perc(t, 0.001, 0.07) * 0.5f;
+  });
+  Biquad hatHp(Biquad::HighPass, 7000);
+  kit.hat = Render(0.06, [&](double t) { return hatHp.Process(noise.White()) * Perc(t, 0.0005, 0.04); });
+  return kit;
+}
+
 }  // namespace synth

@@ -82,4 +82,20 @@ void MixInto(Sound& dst, const std::vector<float>& src, double atSeconds, float 
 
 bool WriteWav(const Sound& s, const std::string& path);
 
+// `seconds` of mono samples from sample(t).
+std::vector<float> Render(double seconds, auto&& sample) {
+  std::vector<float> out(size_t(seconds * kRate));
+  for (size_t i = 0; i < out.size(); ++i) out[i] = sample(double(i) / kRate);
+  return out;
+}
+
+// Frequency of a MIDI note number.
+double Note(int midi);
+
+// The one drum kit of the game's music; the snare and hat draw on `noise` in that order.
+struct DrumKit {
+  std::vector<float> kick, snare, hat;
+};
+DrumKit RenderDrums(Noise& noise);
+
 }  // namespace synth
