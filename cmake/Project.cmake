@@ -34,6 +34,19 @@ endfunction()
 # no shared libraries, so there each is an archive that bp_executable links whole. Our own
 # libraries among DEPS are linked publicly; third-party ones privately, since no public
 # header of ours shows their types.
+# Adds the folder of each layer (BP_LAYER_DIRS, or those of them in BP_ONLY) under the current
+# source folder that has a CMakeLists.txt: the sources and the tests mirror each other.
+macro(bp_add_layer_dirs)
+  foreach(dir ${BP_LAYER_DIRS})
+    if(BP_ONLY AND NOT dir IN_LIST BP_ONLY)
+      continue()
+    endif()
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endmacro()
+
 function(bp_library name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   if(EMSCRIPTEN)
