@@ -21,10 +21,17 @@ struct Song {
   Osc::Shape lead = Osc::Square;
   float leadDecay = 0;        // > 0: plucked (seconds to -60 dB); 0: held
   float leadGain = 0.15f;
+  double leadCutoff = 2600;
+  int higherFrom = -1;        // the bar the lead steps up from (-1: halfway through)
   Osc::Shape bass = Osc::Saw;
+  double bassCutoff = 520;
+  float bassGain = 0.42f;
   bool fourOnTheFloor = false;
   bool halfTimeSnare = false;
   bool sixteenthHats = false;
+  bool fills = false;         // a snare on the last off-beat of every fourth bar
+  float kickGain = 0.85f, snareGain = 0.42f, hatGain = 0.18f, offHatGain = 0.1f;
+  uint32_t seed = 77;         // the drums' noise
   bool arpeggio = false;      // sixteenth-note arpeggio of the chord over the pad
   float padGain = 0.07f;
   float reverbMix = 0.35f;
@@ -36,20 +43,21 @@ Sound RenderSong(const Song& g) {
   const double beat = 60 / g.bpm, bar = 4 * beat;
   const double length = g.bars * bar;
   Sound s{g.name, 2, std::vector<float>(size_t(length * kRate) * 2)};
-  Noise noise(77);
+  Noise noise(g.seed);
   const auto [kick, snare, hat] = RenderDrums(noise);
   for (int b = 0; b < g.bars; ++b) {
     const double t0 = b * bar;
     const bool intro = b < g.introBars;
     for (int q = 0; q < 4; ++q) {
       bool k = g.fourOnTheFloor ? true : (q == 0 || q == 2);
-      if (!intro && k) MixInto(s, kick, t0 + q * beat, 0.85f, 0, true);
+      if (!intro && k) MixInto(s, kick, t0 + q * beat, g.kickGain, 0, true);
       bool sn = g.halfTimeSnare ? q == 2 : (q == 1 || q == 3);
-      if (!intro && sn) MixInto(s, snare, t0 + q * beat, 0.42f, 0.1f, true);
+      if (!intro && sn) MixInto(s, snare, t0 + q * beat, g.snareGain, 0.1f, true);
     }
     const int hats = g.sixteenthHats ? 16 : 8;
     for (int e = 0; e < hats; ++e)
-      MixInto(s, hat, t0 + e * bar / hats, e % 2 ? 0.1f : 0.18f, -0.3f, true);
+      MixInto(s, hat, t0 + e * bar / hats, e % 2 ? g.offHatGain : g.hatGain, -0.3f, true);
+    if (g.fills && b % 4 == 3 && !intro) MixInto(s, snare, t0 + 3.5 * beat, 0.3f, 0.1f, true);
   }
   // Bass on the eighths: root, the octave on the last one.
   for (int b = 0; b < g.bars; ++b) {
@@ -57,12 +65,12 @@ Sound RenderSong(const Song& g) {
     for (int e = 0; e < 8; ++e) {
       const int midi = root - 12 + (e == 7 ? 12 : 0);
       Osc o(g.bass);
-      Biquad lp(Biquad::LowPass, 520, 1.2);
+      Biquad lp(Biquad::LowPass, g.bassCutoff, 1.2);
       const double hold = beat / 2 * 0.8;
       auto note = Render(hold + 0.05, [&](double t) {
         return lp.Process(o.Next(Note(midi))) * Adsr(t, 0.005, 0.08, 0.6f, 0.05, hold);
       });
-      MixInto(s, note, b * bar + e * beat / 2, 0.42f, 0, true);
+      MixInto(s, note, b * bar + e * beat / 2, g.bassGain, 0, true);
     }
   }
   // Pad: the chord for the bar, soft detuned triangles; or an arpeggio of it.
@@ -91,14 +99,15 @@ Sound RenderSong(const Song& g) {
     }
   }
   // Lead: a phrase per chord from the intro on; the second half sits a step higher.
+  const int higherFrom = g.higherFrom >= 0 ? g.higherFrom : g.bars / 2 + g.introBars / 2;
   for (int b = g.introBars; b < g.bars; ++b) {
     for (int e = 0; e < 8; ++e) {
       int deg = g.phrases[b % 4][e];
       if (deg < 0) continue;
-      if (b >= g.bars / 2 + g.introBars / 2) deg = std::min(deg + 1, 7);
+      if (b >= higherFrom) deg = std::min(deg + 1, 7);
       const int midi = g.scale[deg];
       Osc o(g.lead), v(Osc::Sine), bell(Osc::Sine);
-      Biquad lp(Biquad::LowPass, 2600);
+      Biquad lp(Biquad::LowPass, g.leadCutoff);
       const double hold = beat / 2 * 0.85;
       const double len = g.leadDecay > 0 ? g.leadDecay : hold + 0.1;
       auto note = Render(len, [&](double t) {
@@ -118,6 +127,26 @@ Sound RenderSong(const Song& g) {
   s.samples.assign(twice.samples.begin() + std::ptrdiff_t(s.samples.size()), twice.samples.end());
   Normalize(s, kPeak);
   return s;
+}
+
+// Bright and easy, thirty-two seconds at 120 bpm: C G Am F with a square lead and fills.
+Song Meadow() {
+  Song g{"music_meadow", 120, 16,
+         {{48, 52, 55, -1}, {43, 47, 50, -1}, {45, 48, 52, -1}, {41, 45, 48, -1}},  // C G Am F
+         {72, 74, 76, 79, 81, 84, 86, 88},                                          // C major pentatonic
+         {{2, -1, 3, 2, 1, 0, 1, 2}, {1, -1, 3, -1, 4, 3, 1, -1}, {0, 2, 4, 5, 4, 2, 0, -1}, {0, -1, 1, 2, 3, -1, 2, 1}}};
+  g.leadGain = 0.16f;
+  g.leadCutoff = 2400;
+  g.higherFrom = 10;
+  g.bassCutoff = 500;
+  g.bassGain = 0.45f;
+  g.fills = true;
+  g.kickGain = 0.9f;
+  g.snareGain = 0.45f;
+  g.hatGain = 0.2f;
+  g.offHatGain = 0.12f;
+  g.seed = 41;
+  return g;
 }
 
 // Dusty and twangy: A minor walking down to E, plucked saw lead, half-time drums.
@@ -169,7 +198,9 @@ Song Skyline() {
 
 }  // namespace
 
-std::vector<Sound> RenderWorldTracks() { return {RenderSong(Canyon()), RenderSong(Glacier()), RenderSong(Skyline())}; }
+std::vector<Sound> RenderWorldTracks() {
+  return {RenderSong(Meadow()), RenderSong(Canyon()), RenderSong(Glacier()), RenderSong(Skyline())};
+}
 
 bool IsWorldTrack(const std::string& name) {
   return name == "music_meadow" || name == "music_canyon" || name == "music_glacier" || name == "music_skyline";

@@ -1,6 +1,6 @@
 // The worlds' music: a looped track per world, each from a recipe of tempo, harmony,
-// instruments and groove (music_canyon, music_glacier, music_skyline; music_meadow is the
-// first track, in Sounds.cpp). Every track loops without a seam.
+// instruments and groove (music_meadow, music_canyon, music_glacier, music_skyline). Every
+// track loops without a seam.
 #pragma once
 
 #include <string>

@@ -231,103 +231,11 @@ Sound PedalLoop() {
   return dry;
 }
 
-// The meadow's track, thirty-two seconds at 120 bpm: sixteen bars of C G Am F with bass,
-// pad, lead and drums.
-Sound MusicLoop() {
-  const double bpm = 120, beat = 60 / bpm, bar = 4 * beat;
-  const int bars = 16;
-  const double length = bars * bar;
-  Sound s{"music_meadow", 2, std::vector<float>(size_t(length * kRate) * 2)};
-  struct Chord {
-    int root;
-    int third;
-    int fifth;
-  };
-  const Chord prog[4] = {{48, 52, 55}, {43, 47, 50}, {45, 48, 52}, {41, 45, 48}};  // C G Am F
-
-  Noise noise(41);
-  // Drums.
-  const auto [kick, snare, hat] = RenderDrums(noise);
-  for (int b = 0; b < bars; ++b) {
-    double t0 = b * bar;
-    bool intro = b < 2;
-    for (int q = 0; q < 4; ++q) {
-      if (!intro && (q == 0 || q == 2)) MixInto(s, kick, t0 + q * beat, 0.9f, 0, true);
-      if (!intro && (q == 1 || q == 3)) MixInto(s, snare, t0 + q * beat, 0.45f, 0.1f, true);
-    }
-    for (int e = 0; e < 8; ++e) MixInto(s, hat, t0 + e * beat / 2, e % 2 ? 0.12f : 0.2f, -0.3f, true);
-    if (b % 4 == 3 && !intro) MixInto(s, snare, t0 + 3.5 * beat, 0.3f, 0.1f, true);  // fill
-  }
-
-  // Bass: root on the eighths, the octave on the off-beats of the last beat.
-  for (int b = 0; b < bars; ++b) {
-    const Chord& c = prog[b % 4];
-    for (int e = 0; e < 8; ++e) {
-      int midi = c.root - 12 + (e == 7 ? 12 : 0);
-      Osc o(Osc::Saw);
-      Biquad lp(Biquad::LowPass, 500, 1.2);
-      double hold = beat / 2 * 0.8;
-      auto note = Render(hold + 0.05, [&](double t) {
-        return lp.Process(o.Next(Note(midi))) * Adsr(t, 0.005, 0.08, 0.6f, 0.05, hold);
-      });
-      MixInto(s, note, b * bar + e * beat / 2, 0.45f, 0, true);
-    }
-  }
-
-  // Pad: the chord held for the bar, soft detuned triangles.
-  for (int b = 0; b < bars; ++b) {
-    const Chord& c = prog[b % 4];
-    for (int midi : {c.root + 12, c.third + 12, c.fifth + 12}) {
-      for (double detune : {-0.003, 0.003}) {
-        Osc o(Osc::Triangle);
-        Biquad lp(Biquad::LowPass, 1800);
-        auto note = Render(bar + 0.3, [&](double t) {
-          return lp.Process(o.Next(Note(midi) * (1 + detune))) * Adsr(t, 0.25, 0.5, 0.7f, 0.3, bar - 0.05);
-        });
-        MixInto(s, note, b * bar, 0.07f, detune < 0 ? -0.5f : 0.5f, true);
-      }
-    }
-  }
-
-  // Lead: a pentatonic tune, one phrase per chord, in the second half of the intro onwards.
-  // Scale degrees of C major pentatonic above C5; -1 is a rest. Eight eighths per bar.
-  const int penta[] = {72, 74, 76, 79, 81, 84, 86, 88};
-  const int phrases[4][8] = {{2, -1, 3, 2, 1, 0, 1, 2},   // over C
-                             {1, -1, 3, -1, 4, 3, 1, -1}, // over G
-                             {0, 2, 4, 5, 4, 2, 0, -1},   // over Am
-                             {0, -1, 1, 2, 3, -1, 2, 1}}; // over F
-  for (int b = 2; b < bars; ++b) {
-    for (int e = 0; e < 8; ++e) {
-      int deg = phrases[b % 4][e];
-      if (b >= 10) deg = deg < 0 ? -1 : std::min(deg + 1, 7);  // second verse sits higher
-      if (deg < 0) continue;
-      int midi = penta[deg];
-      Osc o(Osc::Square), v(Osc::Sine);
-      Biquad lp(Biquad::LowPass, 2400);
-      double hold = beat / 2 * 0.85;
-      auto note = Render(hold + 0.1, [&](double t) {
-        double vib = 1 + 0.004 * v.Next(5.5) * std::min(t / 0.15, 1.0);
-        return lp.Process(o.Next(Note(midi) * vib)) * Adsr(t, 0.01, 0.1, 0.6f, 0.1, hold);
-      });
-      MixInto(s, note, b * bar + e * beat / 2, 0.16f, 0.2f, true);
-    }
-  }
-
-  // Effects run over two copies and the second is kept, so tails wrap into the start.
-  Sound twice{"music_meadow", 2, s.samples};
-  twice.samples.insert(twice.samples.end(), s.samples.begin(), s.samples.end());
-  Echo(twice, beat * 0.75, 0.25f, 0.2f);
-  Reverb(twice, 0.5f, 0.5f, 0.35f);
-  s.samples.assign(twice.samples.begin() + std::ptrdiff_t(s.samples.size()), twice.samples.end());
-  Normalize(s, kPeak);
-  return s;
-}
-
 }  // namespace
 
 std::vector<Sound> RenderAll() {
-  std::vector<Sound> all = {UiClick(),   Checkpoint(), Coin(),  GlassBreak(), Spring(),   SpringBomb(),
-                            SuperJump(), HardLand(),   Death(), PedalLoop(),  MusicLoop()};
+  std::vector<Sound> all = {UiClick(),   Checkpoint(), Coin(),  GlassBreak(), Spring(),
+                            SpringBomb(), SuperJump(), HardLand(), Death(),     PedalLoop()};
   for (Sound& track : RenderWorldTracks()) all.push_back(std::move(track));
   return all;
 }
