@@ -1,7 +1,6 @@
 #include "engine/audio/AudioClip.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -98,26 +97,39 @@ std::shared_ptr<AudioClip> DecodeWav(std::span<const uint8_t> b, const std::stri
   return clip;
 }
 
-std::shared_ptr<AudioClip> DecodeOgg(std::span<const uint8_t> b, const std::string& name) {
-  int channels = 0, rate = 0;
-  short* out = nullptr;
-  int frames = stb_vorbis_decode_memory(b.data(), int(std::min<size_t>(b.size(), INT32_MAX)), &channels, &rate, &out);
-  if (frames <= 0 || !out) {
-    std::free(out);
-    Log::Error(Str("Audio: '", name, "' could not be decoded as OGG Vorbis"));
-    return nullptr;
+// stb_vorbis over the clip's bytes, which it shares, so that a reader outlives its clip.
+class VorbisStream final : public AudioClip::Stream {
+ public:
+  VorbisStream(std::shared_ptr<const std::vector<uint8_t>> b, stb_vorbis* v, int frames, int channels)
+      : bytes(std::move(b)), vorbis(v), frames(frames), channels(channels) {}
+  ~VorbisStream() override { stb_vorbis_close(vorbis); }
+
+  bool Seek(int frame) override {
+    if (frame < 0 || frame > frames) return false;
+    if (frame < frames && !(frame == 0 ? stb_vorbis_seek_start(vorbis) : stb_vorbis_seek(vorbis, unsigned(frame))))
+      return false;
+    at = frame;
+    return true;
   }
-  if (!ValidFormat(channels, rate)) {
-    std::free(out);
-    Log::Error(Str("Audio: '", name, "' has ", channels, " channels at ", rate, " Hz; use mono or stereo"));
-    return nullptr;
+
+  int Read(std::span<int16_t> out) override {
+    // No further than the stream's stated length: the encoder's padding is not sound.
+    const int want = std::min(int(std::min<size_t>(out.size() / size_t(channels), INT32_MAX)), frames - at);
+    if (want <= 0) return 0;
+    const int got = stb_vorbis_get_samples_short_interleaved(vorbis, channels, out.data(), want * channels);
+    at += std::max(got, 0);
+    return std::max(got, 0);
   }
-  auto clip = std::make_shared<AudioClip>(name, frames, channels, rate);
-  std::vector<float> samples(size_t(frames) * size_t(channels));
-  for (size_t i = 0; i < samples.size(); ++i) samples[i] = float(out[i]) / 32768.0f;
-  std::free(out);
-  clip->SetData(samples);
-  return clip;
+
+ private:
+  std::shared_ptr<const std::vector<uint8_t>> bytes;
+  stb_vorbis* vorbis;
+  int frames, channels;
+  int at = 0;
+};
+
+stb_vorbis* OpenVorbis(const std::vector<uint8_t>& bytes, int* error) {
+  return stb_vorbis_open_memory(bytes.data(), int(std::min<size_t>(bytes.size(), INT32_MAX)), error, nullptr);
 }
 
 // Resources::Load<AudioClip>("Sounds/coin") finds Sounds/coin.wav or .ogg.
@@ -167,12 +179,63 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadFromMemory(std::span<const uint8_t> bytes, std::string name) {
-  if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0) return DecodeOgg(bytes, name);
+  if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0) return OpenOgg(bytes, name);
   return DecodeWav(bytes, name);
+}
+
+// Only the headers are read here; the samples are decoded as the clip plays.
+std::shared_ptr<AudioClip> AudioClip::OpenOgg(std::span<const uint8_t> bytes, const std::string& name) {
+  auto copy = std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end());
+  int error = 0;
+  stb_vorbis* v = OpenVorbis(*copy, &error);
+  if (!v) {
+    Log::Error(Str("Audio: '", name, "' could not be decoded as OGG Vorbis (error ", error, ")"));
+    return nullptr;
+  }
+  const stb_vorbis_info info = stb_vorbis_get_info(v);
+  const unsigned length = stb_vorbis_stream_length_in_samples(v);
+  stb_vorbis_close(v);
+  if (!ValidFormat(info.channels, int(info.sample_rate))) {
+    Log::Error(Str("Audio: '", name, "' has ", info.channels, " channels at ", info.sample_rate, " Hz; use mono or stereo"));
+    return nullptr;
+  }
+  if (length == 0 || length > unsigned(INT32_MAX)) {
+    Log::Error(Str("Audio: '", name, "' holds no samples"));
+    return nullptr;
+  }
+  auto clip = std::make_shared<AudioClip>(name, 0, info.channels, int(info.sample_rate));
+  clip->frames = int(length);
+  clip->encoded = std::move(copy);
+  return clip;
+}
+
+std::unique_ptr<AudioClip::Stream> AudioClip::OpenStream() const {
+  if (!encoded) return nullptr;
+  int error = 0;
+  stb_vorbis* v = OpenVorbis(*encoded, &error);
+  if (!v) return nullptr;
+  return std::make_unique<VorbisStream>(encoded, v, frames, channels_);
+}
+
+const std::vector<float>& AudioClip::Data() const {
+  if (encoded && data.empty()) {
+    data.assign(size_t(frames) * size_t(channels_), 0.0f);  // what a damaged file lacks stays silent
+    if (auto reader = OpenStream()) {
+      std::vector<int16_t> chunk(size_t(4096 * channels_));
+      size_t at = 0;
+      while (const int n = reader->Read(chunk))
+        for (size_t i = 0; i < size_t(n * channels_) && at < data.size(); ++i) data[at++] = float(chunk[i]) / 32768.0f;
+    }
+  }
+  return data;
 }
 
 bool AudioClip::SetData(std::span<const float> in, int offsetSamples) {
   if (offsetSamples < 0 || offsetSamples > frames) return false;
+  if (encoded) {  // from now on a clip in memory
+    Data();
+    encoded.reset();
+  }
   size_t start = size_t(offsetSamples) * size_t(channels_);
   if (in.size() > data.size() - start) return false;
   std::copy(in.begin(), in.end(), data.begin() + std::ptrdiff_t(start));
@@ -183,7 +246,7 @@ bool AudioClip::SetData(std::span<const float> in, int offsetSamples) {
 bool AudioClip::GetData(std::span<float> out, int offsetSamples) const {
   if (offsetSamples < 0 || offsetSamples > frames) return false;
   size_t start = size_t(offsetSamples) * size_t(channels_);
-  if (out.size() > data.size() - start) return false;
+  if (out.size() > Data().size() - start) return false;
   std::copy_n(data.begin() + std::ptrdiff_t(start), out.size(), out.begin());
   return true;
 }

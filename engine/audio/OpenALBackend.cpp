@@ -10,6 +10,8 @@
 #endif
 
 #include <algorithm>
+#include <array>
+#include <deque>
 #include <unordered_map>
 #include <vector>
 
@@ -19,6 +21,11 @@
 
 namespace engine {
 namespace {
+
+// A streamed clip plays from a few short buffers refilled as the device uses them up: about
+// 1.5 s queued, which rides out a slow frame or a load.
+constexpr int kStreamBuffers = 4;
+constexpr int kStreamFrames = 16384;
 
 class OpenALBackend final : public AudioBackend {
  public:
@@ -36,6 +43,7 @@ class OpenALBackend final : public AudioBackend {
       alSourcei(source, AL_BUFFER, 0);
       alDeleteSources(1, &source);
     }
+    for (auto& [voice, stream] : streams) alDeleteBuffers(kStreamBuffers, stream.buffers.data());
     for (auto& [clip, entry] : buffers) alDeleteBuffers(1, &entry.buffer);
     if (!retired.empty()) alDeleteBuffers(ALsizei(retired.size()), retired.data());
     alcMakeContextCurrent(nullptr);
@@ -61,6 +69,7 @@ class OpenALBackend final : public AudioBackend {
   }
 
   void DestroyVoice(int voice) override {
+    EndStream(voice);
     auto it = sources.find(voice);
     if (it == sources.end()) return;
     alSourceStop(it->second);
@@ -72,6 +81,11 @@ class OpenALBackend final : public AudioBackend {
   void Start(int voice, const std::shared_ptr<AudioClip>& clip, double offset, const VoiceParams& p) override {
     ALuint source = Source(voice);
     if (!source || !clip) return;
+    EndStream(voice);
+    if (clip->streamed()) {
+      StartStream(voice, source, clip, offset, p);
+      return;
+    }
     ALuint buffer = BufferFor(clip);
     if (!buffer) return;
     alSourceStop(source);
@@ -88,6 +102,7 @@ class OpenALBackend final : public AudioBackend {
     if (ALuint s = Source(voice)) alSourcePlay(s);
   }
   void Stop(int voice) override {
+    EndStream(voice);
     if (ALuint s = Source(voice)) {
       alSourceStop(s);
       alSourcei(s, AL_BUFFER, 0);
@@ -99,17 +114,35 @@ class OpenALBackend final : public AudioBackend {
     if (!s) return;
     alSourcef(s, AL_GAIN, p.gain);
     alSourcef(s, AL_PITCH, std::max(p.pitch, 0.001f));
-    alSourcei(s, AL_LOOPING, p.loop ? AL_TRUE : AL_FALSE);
     // OpenAL is right-handed with -Z ahead.
     alSource3f(s, AL_POSITION, p.position.x, p.position.y, -p.position.z);
+    auto stream = streams.find(voice);
+    if (stream == streams.end()) {
+      alSourcei(s, AL_LOOPING, p.loop ? AL_TRUE : AL_FALSE);
+      return;
+    }
+    // A looping queue would replay its few buffers: the stream itself wraps to the start.
+    alSourcei(s, AL_LOOPING, AL_FALSE);
+    stream->second.loop = p.loop;
+    Refill(s, stream->second);
   }
 
   bool Query(int voice, double& offset, bool& playing) override {
     ALuint s = Source(voice);
     if (!s) return false;
     ALint state = AL_STOPPED;
-    ALfloat seconds = 0;
     alGetSourcei(s, AL_SOURCE_STATE, &state);
+    if (auto it = streams.find(voice); it != streams.end()) {
+      // The device's offset counts from the oldest buffer still queued.
+      const Streaming& st = it->second;
+      ALint sample = 0;
+      alGetSourcei(s, AL_SAMPLE_OFFSET, &sample);
+      const int frames = std::max(st.clip->samples(), 1);
+      playing = !st.queued.empty() && state != AL_STOPPED;
+      offset = st.queued.empty() ? 0.0 : double((st.queued.front().start + sample) % frames) / st.clip->frequency();
+      return true;
+    }
+    ALfloat seconds = 0;
     alGetSourcef(s, AL_SEC_OFFSET, &seconds);
     playing = state == AL_PLAYING;
     offset = seconds;
@@ -122,6 +155,106 @@ class OpenALBackend final : public AudioBackend {
     ALuint buffer = 0;
     uint32_t version = 0;
   };
+
+  struct Queued {
+    ALuint buffer = 0;
+    int start = 0;  // the clip frame the buffer starts at
+  };
+  struct Streaming {
+    std::shared_ptr<AudioClip> clip;
+    std::unique_ptr<AudioClip::Stream> reader;
+    std::array<ALuint, kStreamBuffers> buffers{};
+    std::deque<Queued> queued;
+    int next = 0;  // the clip frame the next buffer starts at
+    bool loop = false;
+    bool ended = false;  // a clip that does not loop has been read to its end
+    std::vector<int16_t> pcm;
+  };
+
+  void StartStream(int voice, ALuint source, const std::shared_ptr<AudioClip>& clip, double offset, const VoiceParams& p) {
+    auto reader = clip->OpenStream();
+    if (!reader) {
+      Log::Error(Str("Audio: clip '", clip->name(), "' could not be opened for streaming"));
+      return;
+    }
+    alSourceStop(source);
+    alSourcei(source, AL_BUFFER, 0);
+    Streaming st;
+    alGetError();
+    alGenBuffers(kStreamBuffers, st.buffers.data());
+    if (ALenum err = alGetError(); err != AL_NO_ERROR) {
+      Log::Error(Str("Audio: no buffers to stream clip '", clip->name(), "' (OpenAL error ", err, ")"));
+      return;
+    }
+    const int frames = clip->samples();
+    st.next = std::clamp(int(offset * clip->frequency()), 0, frames);
+    if (st.next == frames) st.next = 0;
+    if (!reader->Seek(st.next)) st.next = 0, reader->Seek(0);
+    st.clip = clip;
+    st.reader = std::move(reader);
+    st.pcm.resize(size_t(kStreamFrames * clip->channels()));
+    Streaming& stream = streams[voice] = std::move(st);
+    Update(voice, p);
+    for (ALuint b : stream.buffers)
+      if (!Queue(source, stream, b)) break;
+    alSourcePlay(source);
+  }
+
+  // Decodes the next stretch into `buffer` and queues it; a looping stream wraps to its start
+  // inside the buffer, so the join is sample-exact. False at the end of the clip.
+  bool Queue(ALuint source, Streaming& st, ALuint buffer) {
+    if (st.ended) return false;
+    const int ch = st.clip->channels(), frames = st.clip->samples();
+    int filled = 0;
+    bool wrapped = false;
+    while (filled < kStreamFrames) {
+      const int n = st.reader->Read(std::span(st.pcm).subspan(size_t(filled * ch)));
+      if (n > 0) {
+        filled += n;
+        wrapped = false;
+        continue;
+      }
+      if (!st.loop || wrapped || !st.reader->Seek(0)) {
+        st.ended = true;
+        break;
+      }
+      wrapped = true;
+    }
+    if (filled == 0) return false;
+    alBufferData(buffer, ch == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, st.pcm.data(),
+                 ALsizei(size_t(filled * ch) * sizeof(int16_t)), st.clip->frequency());
+    alSourceQueueBuffers(source, 1, &buffer);
+    st.queued.push_back({buffer, st.next});
+    st.next = (st.next + filled) % std::max(frames, 1);
+    return true;
+  }
+
+  // Refills what the device has played; a queue that ran dry (the game stalled longer than the
+  // queue lasts) starts again rather than ending the music.
+  void Refill(ALuint source, Streaming& st) {
+    ALint processed = 0;
+    alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
+    for (; processed > 0 && !st.queued.empty(); --processed) {
+      ALuint b = 0;
+      alSourceUnqueueBuffers(source, 1, &b);
+      st.queued.pop_front();
+      Queue(source, st, b);
+    }
+    ALint state = AL_STOPPED;
+    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    if (state == AL_STOPPED && !st.queued.empty()) alSourcePlay(source);
+  }
+
+  void EndStream(int voice) {
+    auto it = streams.find(voice);
+    if (it == streams.end()) return;
+    if (ALuint s = Source(voice)) {
+      alSourceStop(s);
+      alSourcei(s, AL_BUFFER, 0);
+    }
+    alDeleteBuffers(kStreamBuffers, it->second.buffers.data());
+    streams.erase(it);
+  }
 
   ALuint Source(int voice) const {
     auto it = sources.find(voice);
@@ -158,6 +291,7 @@ class OpenALBackend final : public AudioBackend {
   std::string name;
   std::unordered_map<int, ALuint> sources;
   std::unordered_map<const AudioClip*, BufferEntry> buffers;
+  std::unordered_map<int, Streaming> streams;
   std::vector<ALuint> retired;
   int next = 0;
   bool warnedSources = false;

@@ -10,6 +10,9 @@
 
 namespace synth {
 
+// The tracks ship as Ogg Vorbis at this quality (about 100 kbit/s for the stereo tracks).
+constexpr float kMusicQuality = 0.3f;
+
 std::vector<Sound> RenderWorldTracks();
 bool IsWorldTrack(const std::string& name);
 

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
+
+#include <vorbis/vorbisenc.h>
 
 namespace synth {
 
@@ -225,6 +228,69 @@ bool WriteWav(const Sound& s, const std::string& path) {
     pcm[i] = int16_t(std::lround(std::clamp(s.samples[i], -1.0f, 1.0f) * 32767.0f));
   bool ok = std::fwrite(pcm.data(), 2, pcm.size(), f) == pcm.size();
   return std::fclose(f) == 0 && ok;
+}
+
+bool WriteOgg(const Sound& s, const std::string& path, float quality) {
+  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "wb"), &std::fclose);
+  if (!f || s.channels < 1) return false;
+  vorbis_info info;
+  vorbis_info_init(&info);
+  if (vorbis_encode_init_vbr(&info, s.channels, kRate, quality) != 0) {
+    vorbis_info_clear(&info);
+    return false;
+  }
+  vorbis_comment comment;
+  vorbis_comment_init(&comment);
+  vorbis_dsp_state dsp;
+  vorbis_analysis_init(&dsp, &info);
+  vorbis_block block;
+  vorbis_block_init(&dsp, &block);
+  ogg_stream_state stream;
+  // A serial number from the name keeps the file the same from build to build.
+  uint32_t serial = 2166136261u;
+  for (char c : s.name) serial = (serial ^ uint8_t(c)) * 16777619u;
+  ogg_stream_init(&stream, int(serial & 0x7fffffff));
+  bool ok = true;
+  ogg_page page;
+  auto write = [&] { ok = ok && std::fwrite(page.header, 1, size_t(page.header_len), f.get()) == size_t(page.header_len) &&
+                          std::fwrite(page.body, 1, size_t(page.body_len), f.get()) == size_t(page.body_len); };
+  ogg_packet id, meta, books;
+  vorbis_analysis_headerout(&dsp, &comment, &id, &meta, &books);
+  ogg_stream_packetin(&stream, &id);
+  ogg_stream_packetin(&stream, &meta);
+  ogg_stream_packetin(&stream, &books);
+  while (ogg_stream_flush(&stream, &page)) write();  // the audio starts on a page of its own
+
+  const size_t ch = size_t(s.channels), frames = s.samples.size() / ch;
+  auto drain = [&] {
+    ogg_packet packet;
+    while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+      vorbis_analysis(&block, nullptr);
+      vorbis_bitrate_addblock(&block);
+      while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
+        ogg_stream_packetin(&stream, &packet);
+        while (ogg_stream_pageout(&stream, &page)) write();
+      }
+    }
+  };
+  constexpr size_t kChunk = 4096;
+  for (size_t at = 0; at < frames; at += kChunk) {
+    const size_t n = std::min(kChunk, frames - at);
+    float** in = vorbis_analysis_buffer(&dsp, int(n));
+    for (size_t c = 0; c < ch; ++c)
+      for (size_t i = 0; i < n; ++i) in[c][i] = s.samples[(at + i) * ch + c];
+    vorbis_analysis_wrote(&dsp, int(n));
+    drain();
+  }
+  vorbis_analysis_wrote(&dsp, 0);  // end of stream: the last page's position trims the padding
+  drain();
+  while (ogg_stream_flush(&stream, &page)) write();
+  ogg_stream_clear(&stream);
+  vorbis_block_clear(&block);
+  vorbis_dsp_clear(&dsp);
+  vorbis_comment_clear(&comment);
+  vorbis_info_clear(&info);
+  return std::fclose(f.release()) == 0 && ok;
 }
 
 double Note(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }

@@ -1,5 +1,5 @@
 // A small synthesiser for the game's sound effects and music: oscillators, envelopes, noise,
-// filters, echo and reverb over plain float buffers, and a 16-bit WAV writer.
+// filters, echo and reverb over plain float buffers, and writers for 16-bit WAV and Ogg Vorbis.
 #pragma once
 
 #include <cstdint>
@@ -81,6 +81,9 @@ void FadeEdges(Sound& s, double inSeconds, double outSeconds);
 void MixInto(Sound& dst, const std::vector<float>& src, double atSeconds, float gain, float pan = 0, bool wrap = false);
 
 bool WriteWav(const Sound& s, const std::string& path);
+// Ogg Vorbis at a quality of -0.1 (smallest) to 1.0 (best); the same sound writes the same
+// bytes. The decoded stream holds exactly the sound's frames, so a loop stays a loop.
+bool WriteOgg(const Sound& s, const std::string& path, float quality);
 
 // `seconds` of mono samples from sample(t).
 std::vector<float> Render(double seconds, auto&& sample) {

@@ -3,18 +3,10 @@
 // plays once unpaused.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <thread>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/AudioSystem.h"
-#include "engine/core/Core.h"
 #include "tests/engine/audio/AudioTestUtil.h"
 
 using namespace engine;
@@ -31,42 +23,11 @@ double Rms(const AudioClip& clip, double from, double to) {
   return b > a ? std::sqrt(sum / double(b - a)) : 0;
 }
 
-// Runs `play` in an engine whose sound goes to a wave file, with `frames` frames of about
-// 20 ms of real time each (the wave output mixes in real time on its own thread), and answers
-// the file as a clip; null when OpenAL's wave output does not open (the test then skips).
-std::shared_ptr<AudioClip> RenderToWave(const std::function<void(Engine&, int frame)>& play, int frames) {
-  namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / ("bp_audio_wave_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  fs::path out = dir / "mix.wav", conf = dir / "alsoft.conf";
-  std::ofstream(conf) << "[general]\ndrivers=wave\n[wave]\nfile=" << out.string() << "\n";
-  ::setenv("ALSOFT_CONF", conf.c_str(), 1);
-  {
-    Engine e;
-    auto* audio = static_cast<AudioSystem*>(e.AddSystem(std::make_unique<AudioSystem>(AudioSystemConfig{.headless = false})));
-    if (!audio->HasDevice()) {
-      fs::remove_all(dir);
-      return nullptr;
-    }
-    EXPECT_NE(audio->DeviceName(), "null");
-    for (int i = 0; i < frames; ++i) {
-      play(e, i);
-      e.RunFrames(1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-  }  // closing the device finishes the file
-  std::ifstream in(out, std::ios::binary);
-  EXPECT_TRUE(in) << "no file written at " << out;
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  fs::remove_all(dir);
-  return AudioClip::LoadFromMemory(std::vector<uint8_t>(bytes.begin(), bytes.end()), "mix");
-}
-
 }  // namespace
 
 TEST(AudioWaveOutput, RendersAToneToAFile) {
   AudioSource* source = nullptr;
-  auto clip = RenderToWave(
+  auto clip = audiotest::RenderToWave(
       [&](Engine&, int frame) {
         if (frame != 0) return;
         source = GameObject::Create("tone")->AddComponent<AudioSource>();
@@ -86,7 +47,7 @@ TEST(AudioWaveOutput, RendersAToneToAFile) {
 TEST(AudioWaveOutput, ALoopPausedBeforeItsFirstMixPlaysWhenUnpaused) {
   AudioSource* source = nullptr;
   bool playingAfterUnpause = false;
-  auto clip = RenderToWave(
+  auto clip = audiotest::RenderToWave(
       [&](Engine&, int frame) {
         if (frame == 0) {
           source = GameObject::Create("loop")->AddComponent<AudioSource>();

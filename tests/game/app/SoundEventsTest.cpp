@@ -343,7 +343,7 @@ TEST(ShippedSoundFiles, EveryGeneratedClipIsPlacedAndEveryPlacedClipExists) {
   if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "generated sounds not built";
   std::set<std::string> generated;
   for (const auto& f : std::filesystem::directory_iterator(dir))
-    if (f.path().extension() == ".wav") generated.insert(f.path().stem().string());
+    if (f.path().extension() == ".wav" || f.path().extension() == ".ogg") generated.insert(f.path().stem().string());
   const std::set<std::string> placed = PlacedSounds();
   EXPECT_GE(generated.size(), 11u);
   for (const std::string& name : generated) EXPECT_TRUE(placed.count(name)) << name << " is generated but nothing plays it";

@@ -5,7 +5,10 @@
 #include <filesystem>
 #include <map>
 
+#include <unistd.h>
+
 #include "engine/audio/AudioClip.h"
+#include "tools/sounds/Music.h"
 #include "tools/sounds/Sounds.h"
 
 namespace {
@@ -13,6 +16,32 @@ namespace {
 const std::vector<synth::Sound>& All() {
   static const std::vector<synth::Sound> sounds = synth::RenderAll();
   return sounds;
+}
+
+std::filesystem::path TempDir() {
+  auto dir = std::filesystem::temp_directory_path() / ("bp_sounds_test_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+struct Seam {
+  double jump = 0;  // the step from the last frame to the first
+  double p99 = 0;   // the 99th percentile of the steps inside
+  double median = 0;
+};
+Seam MeasureSeam(const std::vector<float>& samples, size_t ch) {
+  const size_t n = samples.size();
+  std::vector<double> steps;
+  Seam m;
+  for (size_t c = 0; c < ch; ++c) {
+    for (size_t i = c + ch; i < n; i += ch) steps.push_back(std::fabs(samples[i] - samples[i - ch]));
+    m.jump = std::max(m.jump, double(std::fabs(samples[c] - samples[n - ch + c])));
+  }
+  std::nth_element(steps.begin(), steps.begin() + std::ptrdiff_t(steps.size() * 99 / 100), steps.end());
+  m.p99 = steps[steps.size() * 99 / 100];
+  std::nth_element(steps.begin(), steps.begin() + std::ptrdiff_t(steps.size() / 2), steps.end());
+  m.median = steps[steps.size() / 2];
+  return m;
 }
 
 }  // namespace
@@ -42,33 +71,79 @@ TEST(GeneratedSounds, LoopsJoinWithoutAClick) {
   for (const synth::Sound& s : All()) {
     if (!synth::IsLoop(s)) continue;
     SCOPED_TRACE(s.name);
-    const size_t ch = size_t(s.channels), n = s.samples.size();
-    // The step from the last frame to the first is no larger than 99 in 100 steps inside.
-    std::vector<double> steps;
-    double seam = 0;
-    for (size_t c = 0; c < ch; ++c) {
-      for (size_t i = c + ch; i < n; i += ch) steps.push_back(std::fabs(s.samples[i] - s.samples[i - ch]));
-      seam = std::max(seam, double(std::fabs(s.samples[c] - s.samples[n - ch + c])));
-    }
-    std::nth_element(steps.begin(), steps.begin() + std::ptrdiff_t(steps.size() * 99 / 100), steps.end());
-    double p99 = steps[steps.size() * 99 / 100];
-    EXPECT_LE(seam, p99) << "seam " << seam << ", 99th percentile step " << p99;
+    Seam rendered = MeasureSeam(s.samples, size_t(s.channels));
+    EXPECT_LE(rendered.jump, rendered.p99) << "seam " << rendered.jump << ", 99th percentile step " << rendered.p99;
   }
 }
 
+// Effects ship as wave files. The music ships compressed: a tenth of the wave file or less,
+// decoded to exactly the rendered frames and close to the rendered sound, joining its loop as
+// smoothly as any step inside despite the encoder's priming and padding, readable from any frame.
 TEST(GeneratedSounds, WrittenFilesLoadAsClips) {
-  auto dir = std::filesystem::temp_directory_path() / "bp_sounds_test";
-  std::filesystem::create_directories(dir);
   for (const synth::Sound& s : All()) {
-    if (s.name != "coin" && s.name != "music_meadow") continue;  // one mono, one stereo
-    std::string path = (dir / (s.name + ".wav")).string();
-    ASSERT_TRUE(synth::WriteWav(s, path));
-    auto clip = engine::AudioClip::Load(path);
+    if (s.name != "coin" && s.name != "spring") continue;
+    SCOPED_TRACE(s.name);
+    auto path = TempDir() / (s.name + ".wav");
+    ASSERT_TRUE(synth::WriteWav(s, path.string()));
+    auto clip = engine::AudioClip::Load(path.string());
+    std::filesystem::remove(path);
     ASSERT_TRUE(clip) << path;
+    EXPECT_FALSE(clip->streamed());
     EXPECT_EQ(clip->channels(), s.channels);
     EXPECT_EQ(clip->frequency(), synth::kRate);
     EXPECT_NEAR(clip->length(), s.Seconds(), 1e-4);
     EXPECT_NEAR(clip->Data()[1000], s.samples[1000], 1.0 / 16384);
   }
-  std::filesystem::remove_all(dir);
+
+  for (const synth::Sound& s : All()) {
+    if (!synth::IsWorldTrack(s.name)) continue;
+    SCOPED_TRACE(s.name);
+    auto path = TempDir() / (s.name + ".ogg");
+    ASSERT_TRUE(synth::WriteOgg(s, path.string(), synth::kMusicQuality));
+    EXPECT_LT(std::filesystem::file_size(path), s.samples.size() * 2 / 10);
+    auto clip = engine::AudioClip::Load(path.string());
+    std::filesystem::remove(path);
+    ASSERT_TRUE(clip);
+    EXPECT_TRUE(clip->streamed());
+    EXPECT_EQ(clip->channels(), 2);
+    EXPECT_EQ(clip->frequency(), synth::kRate);
+    ASSERT_EQ(size_t(clip->samples()) * 2, s.samples.size());
+
+    // Signal to error over the whole track: a frame out of place would sink it far below.
+    const auto& d = clip->Data();
+    double signal = 0, error = 0;
+    for (size_t i = 0; i < d.size(); ++i) {
+      signal += double(s.samples[i]) * s.samples[i];
+      error += double(d[i] - s.samples[i]) * (d[i] - s.samples[i]);
+    }
+    EXPECT_GT(10 * std::log10(signal / error), 20.0);
+    Seam rendered = MeasureSeam(s.samples, 2), decoded = MeasureSeam(d, 2);
+    std::printf("%-14s seam %.4f rendered, %.4f decoded; steps inside: median %.4f, 99th percentile %.4f\n",
+                s.name.c_str(), rendered.jump, decoded.jump, decoded.median, decoded.p99);
+    EXPECT_LE(decoded.jump, decoded.p99) << "decoded seam " << decoded.jump << ", 99th percentile step " << decoded.p99;
+    if (s.name != "music_meadow") continue;
+
+    // A reader seeks to any frame and reads on to exactly the end.
+    auto reader = clip->OpenStream();
+    ASSERT_TRUE(reader);
+    const int frames = clip->samples();
+    std::vector<int16_t> chunk(2 * 1000);
+    for (int at : {0, 1, 12345, frames / 2 + 7, frames - 300}) {
+      SCOPED_TRACE(at);
+      ASSERT_TRUE(reader->Seek(at));
+      const int n = reader->Read(chunk);
+      ASSERT_EQ(n, std::min(1000, frames - at));
+      for (int i = 0; i < n * 2; i += 97) EXPECT_NEAR(float(chunk[size_t(i)]) / 32768.0f, d[size_t(at) * 2 + size_t(i)], 1e-6f);
+    }
+    EXPECT_EQ(reader->Read(chunk), 0);
+    EXPECT_FALSE(reader->Seek(frames + 1));
+
+    // Samples written in code make it an ordinary clip in memory that keeps the decoded rest.
+    const float frame[] = {0.25f, -0.25f}, after = d[22];
+    ASSERT_TRUE(clip->SetData(frame, 10));
+    EXPECT_FALSE(clip->streamed());
+    EXPECT_EQ(clip->OpenStream(), nullptr);
+    EXPECT_EQ(clip->Data()[20], 0.25f);
+    EXPECT_EQ(clip->Data()[22], after);
+  }
 }
