@@ -54,6 +54,11 @@ void Canvas::Blend(int x, int y, const Color& c, float coverage) {
   p[3] = outA;
 }
 
+void Canvas::Erase(int x, int y, float coverage) {
+  if (x < 0 || y < 0 || x >= w || y >= h) return;
+  px[(static_cast<size_t>(y) * w + x) * 4 + 3] *= 1 - std::clamp(coverage, 0.0f, 1.0f);
+}
+
 void Canvas::Fill(const Color& c) {
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) Blend(x, y, c, 1);

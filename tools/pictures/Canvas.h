@@ -27,6 +27,8 @@ class Canvas {
   // Lays `c` over the pixel with `coverage` (0..1) of its alpha.
   void Blend(int x, int y, const engine::Color& c, float coverage);
   void Fill(const engine::Color& c);
+  // Takes `coverage` (0..1) of the pixel's alpha away, as a cut-out through what is drawn.
+  void Erase(int x, int y, float coverage);
 
   // Centre and radius in pixels; `top` to `bottom` shade the disc vertically.
   void Disc(float cx, float cy, float r, const engine::Color& top, const engine::Color& bottom);

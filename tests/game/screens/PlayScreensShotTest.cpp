@@ -1,7 +1,7 @@
 // Pictures of the play, death, restart, ad-break and stage clear screens from their real
 // templates over a stand-in game view, for checking the layouts by eye. Skipped unless
-// BP_SHOT_DIR names a folder; then, under a display (Xvfb), it writes play.png,
-// rip_revive.png, rip_skip.png, restart.png, wait_ads.png, clear_stage.png and
+// BP_SHOT_DIR names a folder; then, under a display (Xvfb), it writes play.png (with the
+// first-ride help), play_hud.png, rip_revive.png, rip_skip.png, restart.png, wait_ads.png, clear_stage.png and
 // clear_stage_unlocked.png there:
 //   BP_SHOT_DIR=/tmp/shots LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 720x1280x24"
 //     build/tests/game/game_tests --gtest_filter='PlayScreensShot*'   (one command line)
@@ -18,6 +18,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -128,6 +129,11 @@ TEST_F(PlayScreensShot, EveryScreen) {
     if (booster->ID == "booster_high_jump" || booster->ID == "booster_shield")
       BoosterManagerB::OnUpdateBoosterState.Invoke(booster.get(), true);
   Shoot("play.png");
+  // The first-ride help put away, as its button does: the HUD itself.
+  engine::Transform* help = play->transform()->Find("HelpPanel/Card/CloseButton");
+  ASSERT_NE(help, nullptr);
+  help->gameObject()->GetComponent<engine::Button>()->Press();
+  Shoot("play_hud.png");
 
   gui->Close<PlayGUIB>();
   for (bool canRevive : {true, false}) {
