@@ -188,7 +188,7 @@ class OpenALBackend final : public AudioBackend {
     }
     const int frames = clip->samples();
     st.next = std::clamp(int(offset * clip->frequency()), 0, frames);
-    if (st.next == frames) st.next = 0;
+    if (st.next == frames && p.loop) st.next = 0;  // a loop at its end goes on from the start
     if (!reader->Seek(st.next)) st.next = 0, reader->Seek(0);
     st.clip = clip;
     st.reader = std::move(reader);

@@ -12,20 +12,29 @@
 
 using namespace engine;
 
-TEST(MusicStream, ALoopingStreamPlaysTheClipOverAndOverWithoutASeam) {
-  // A one-second mono loop (whole cycles of a chord, pulsing twice) written as the music ships:
-  // several wraps in a few seconds.
-  synth::Sound loop{"loop", 1, std::vector<float>(size_t(synth::kRate))};
-  for (size_t i = 0; i < loop.samples.size(); ++i) {
+namespace {
+
+// A mono clip of whole cycles of a chord pulsing twice a second, written as the music ships.
+std::shared_ptr<AudioClip> StreamedChord(double seconds) {
+  synth::Sound sound{"chord", 1, std::vector<float>(size_t(seconds * synth::kRate))};
+  for (size_t i = 0; i < sound.samples.size(); ++i) {
     const double t = double(i) / synth::kRate;
-    loop.samples[i] = float((0.25 * std::sin(2 * synth::kPi * 220 * t) + 0.15 * std::sin(2 * synth::kPi * 331 * t)) *
-                            (0.6 + 0.4 * std::cos(2 * synth::kPi * 2 * t)));
+    sound.samples[i] = float((0.25 * std::sin(2 * synth::kPi * 220 * t) + 0.15 * std::sin(2 * synth::kPi * 331 * t)) *
+                             (0.6 + 0.4 * std::cos(2 * synth::kPi * 2 * t)));
   }
   auto path = std::filesystem::temp_directory_path() / ("bp_stream_" + std::to_string(::getpid()) + ".ogg");
-  ASSERT_TRUE(synth::WriteOgg(loop, path.string(), synth::kMusicQuality));
+  if (!synth::WriteOgg(sound, path.string(), synth::kMusicQuality)) return nullptr;
   auto clip = AudioClip::Load(path.string());
   std::filesystem::remove(path);
-  ASSERT_TRUE(clip && clip->streamed());
+  return clip && clip->streamed() ? clip : nullptr;
+}
+
+}  // namespace
+
+TEST(MusicStream, ALoopingStreamPlaysTheClipOverAndOverWithoutASeam) {
+  // One second: several wraps in a few seconds.
+  auto clip = StreamedChord(1.0);
+  ASSERT_TRUE(clip);
 
   AudioSource* source = nullptr;
   float maxTime = 0;
@@ -74,4 +83,38 @@ TEST(MusicStream, ALoopingStreamPlaysTheClipOverAndOverWithoutASeam) {
   std::printf("streamed loop: %zu frames from frame %zu, gain %.3f, largest difference %.5f\n", frames, lag, gain, best);
   EXPECT_GT(gain, 0.3);
   EXPECT_LT(best, 0.01) << "the played stream leaves the clip somewhere (a gap or a repeat)";
+}
+
+TEST(MusicStream, AStreamThatDoesNotLoopPlaysOnceAndStops) {
+  auto clip = StreamedChord(0.5);
+  ASSERT_TRUE(clip);
+  AudioSource* source = nullptr;
+  bool playingEarly = false, playingLate = true;
+  auto mix = audiotest::RenderToWave(
+      [&](Engine&, int frame) {
+        if (frame == 0) {
+          source = GameObject::Create("jingle")->AddComponent<AudioSource>();
+          source->SetPlayOnAwake(false);
+          source->SetClip(clip);
+          source->Play();
+        }
+        if (frame == 5) playingEarly = source->isPlaying();
+        if (frame == 79) playingLate = source->isPlaying();
+      },
+      80);
+  if (!mix) GTEST_SKIP() << "OpenAL's wave-file output did not open";
+  EXPECT_TRUE(playingEarly);
+  EXPECT_FALSE(playingLate) << "the source still plays long after its clip ended";
+  // Sound for the clip's half second from where it starts, then silence to the end.
+  const auto& got = mix->Data();
+  const size_t ch = size_t(mix->channels());
+  size_t start = 0;
+  while (start < got.size() && got[start] == 0) start += ch;
+  const size_t end = start + size_t(clip->samples()) * ch;
+  ASSERT_LT(end, got.size());
+  double during = 0, after = 0;
+  for (size_t i = start; i < end; ++i) during = std::max(during, double(std::fabs(got[i])));
+  for (size_t i = end + 64 * ch; i < got.size(); ++i) after = std::max(after, double(std::fabs(got[i])));
+  EXPECT_GT(during, 0.1);
+  EXPECT_LT(after, 1e-4);
 }
