@@ -1,5 +1,6 @@
-// A streamed loop played through OpenAL Soft's wave-file output: the file holds the decoded
-// clip over and over, with no gap, click or drift where the stream wraps or a buffer ends.
+// Streamed clips played through OpenAL Soft's wave-file output: a loop's file holds the decoded
+// clip over and over, with no gap, click or drift where the stream wraps or a buffer ends; a
+// clip that does not loop plays once and its source stops.
 #include <gtest/gtest.h>
 
 #include <algorithm>
