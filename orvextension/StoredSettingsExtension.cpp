@@ -40,19 +40,4 @@ engine::DateTime StoredSettingsExtension::GetDateTime(std::string_view key, cons
   return stored;
 }
 
-void StoredSettingsExtension::SetInt(std::string_view key, int value) { engine::PlayerPrefs::SetInt(key, value); }
-int StoredSettingsExtension::GetInt(std::string_view key, int defaultValue) {
-  return engine::PlayerPrefs::GetInt(key, defaultValue);
-}
-void StoredSettingsExtension::SetFloat(std::string_view key, float value) { engine::PlayerPrefs::SetFloat(key, value); }
-float StoredSettingsExtension::GetFloat(std::string_view key, float defaultValue) {
-  return engine::PlayerPrefs::GetFloat(key, defaultValue);
-}
-void StoredSettingsExtension::SetString(std::string_view key, const std::string& value) {
-  engine::PlayerPrefs::SetString(key, value);
-}
-std::string StoredSettingsExtension::GetString(std::string_view key, const std::string& defaultValue) {
-  return engine::PlayerPrefs::GetString(key, defaultValue);
-}
-
 }  // namespace OrvExtension

@@ -12,6 +12,7 @@
 #include "engine/core/DateTime.h"
 #include "engine/core/JsonUtility.h"
 #include "engine/core/Log.h"
+#include "engine/storage/PlayerPrefs.h"
 
 namespace OrvExtension {
 
@@ -35,23 +36,16 @@ class StoredSettingsExtension {
   // An empty, missing or unreadable text reads `defaultValue` (unreadable text is logged).
   static engine::DateTime GetDateTime(std::string_view key, const engine::DateTime& defaultValue);
 
-  static void SetInt(std::string_view key, int value);
-  static int GetInt(std::string_view key, int defaultValue);
-  static void SetFloat(std::string_view key, float value);
-  static float GetFloat(std::string_view key, float defaultValue);
-  static void SetString(std::string_view key, const std::string& value);
-  static std::string GetString(std::string_view key, const std::string& defaultValue);
-
   // Whole records (types with void Reflect(engine::FieldVisitor&)) as the engine's JSON text.
   template <class T>
   static void SetValue(std::string_view key, const T& value) {
-    SetString(key, engine::JsonUtility::ToJson(value));
+    engine::PlayerPrefs::SetString(key, engine::JsonUtility::ToJson(value));
   }
   // An empty or missing text reads `defaultValue`; so does unreadable text (logged), so that
   // a damaged value never half-fills a record. Fields the text lacks keep their defaults.
   template <class T>
   static T GetValue(std::string_view key, const T& defaultValue) {
-    std::string text = GetString(key, "");
+    std::string text = engine::PlayerPrefs::GetString(key, "");
     if (text.empty()) return defaultValue;
     T record = defaultValue;
     if (!engine::JsonUtility::FromJson(text, record, key)) {
@@ -60,40 +54,38 @@ class StoredSettingsExtension {
     }
     return record;
   }
-
-  // Any of the kinds above, picked by T.
-  template <class T>
-  static T Get(std::string_view key, const T& defaultValue) {
-    if constexpr (std::is_same_v<T, bool>) return GetBool(key, defaultValue);
-    else if constexpr (std::is_same_v<T, int>) return GetInt(key, defaultValue);
-    else if constexpr (std::is_same_v<T, float>) return GetFloat(key, defaultValue);
-    else if constexpr (std::is_same_v<T, std::string>) return GetString(key, defaultValue);
-    else if constexpr (std::is_same_v<T, engine::DateTime>) return GetDateTime(key, defaultValue);
-    else return GetValue<T>(key, defaultValue);
-  }
-  template <class T>
-  static void Set(std::string_view key, const T& value) {
-    if constexpr (std::is_same_v<T, bool>) SetBool(key, value);
-    else if constexpr (std::is_same_v<T, int>) SetInt(key, value);
-    else if constexpr (std::is_same_v<T, float>) SetFloat(key, value);
-    else if constexpr (std::is_same_v<T, std::string>) SetString(key, value);
-    else if constexpr (std::is_same_v<T, engine::DateTime>) SetDateTime(key, value);
-    else SetValue<T>(key, value);
-  }
 };
 
 // One stored setting: its key, its type and its default, declared once as a line of a key
-// table. It converts to its key for code that needs the key itself (a transaction, a test).
+// table. Integers, floats and strings go to the store as they are, the other kinds in the
+// forms above. It converts to its key for code that needs the key itself (a transaction, a
+// test).
 template <class T>
 struct StoredSetting {
   const char* key;
   T defaultValue{};
 
   operator std::string_view() const { return key; }
-  T Get() const { return StoredSettingsExtension::Get<T>(key, defaultValue); }
+  T Get() const { return Get(defaultValue); }
   // Reads `fallback` instead of the table's default when nothing (readable) is stored.
-  T Get(const T& fallback) const { return StoredSettingsExtension::Get<T>(key, fallback); }
-  void Set(const T& value) const { StoredSettingsExtension::Set<T>(key, value); }
+  T Get(const T& fallback) const {
+    using Typed = StoredSettingsExtension;
+    if constexpr (std::is_same_v<T, bool>) return Typed::GetBool(key, fallback);
+    else if constexpr (std::is_same_v<T, int>) return engine::PlayerPrefs::GetInt(key, fallback);
+    else if constexpr (std::is_same_v<T, float>) return engine::PlayerPrefs::GetFloat(key, fallback);
+    else if constexpr (std::is_same_v<T, std::string>) return engine::PlayerPrefs::GetString(key, fallback);
+    else if constexpr (std::is_same_v<T, engine::DateTime>) return Typed::GetDateTime(key, fallback);
+    else return Typed::GetValue<T>(key, fallback);
+  }
+  void Set(const T& value) const {
+    using Typed = StoredSettingsExtension;
+    if constexpr (std::is_same_v<T, bool>) Typed::SetBool(key, value);
+    else if constexpr (std::is_same_v<T, int>) engine::PlayerPrefs::SetInt(key, value);
+    else if constexpr (std::is_same_v<T, float>) engine::PlayerPrefs::SetFloat(key, value);
+    else if constexpr (std::is_same_v<T, std::string>) engine::PlayerPrefs::SetString(key, value);
+    else if constexpr (std::is_same_v<T, engine::DateTime>) Typed::SetDateTime(key, value);
+    else Typed::SetValue<T>(key, value);
+  }
 };
 
 namespace StoredSettingsKeys {

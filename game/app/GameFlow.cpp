@@ -74,6 +74,12 @@ void AnswerReach(CheckPointB* checkPoint) {
   if (!stage) return;
   FirebaseLogger::LogEvent("reach_stage", Parameter("stage_id", stage->ID));
   OrvExtension::Audio::Vibrator::SoftVibrate();
+  {
+    // The count and the stage's unlock change together: after a crash both or neither.
+    engine::PlayerPrefs::Transaction together;
+    DataManagerB::SetStageUnlockedCount(engine::Mathf::SaturatingAdd(DataManagerB::StageUnlockedCount(), 1));
+    stage->Unlock();
+  }
   // Both read now, as the touch left them.
   const int unlockedCount = DataManagerB::StageUnlockedCount();
   std::shared_ptr<BikeData> nextBike;

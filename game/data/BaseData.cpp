@@ -33,11 +33,11 @@ bool LockedFeatureData::IsOwned() const { return StoredSettingsExtension::GetBoo
 void LockedFeatureData::SetIsOwned(bool value) { StoredSettingsExtension::SetBool(OWNED_KEY(), value); }
 
 void LockedFeatureData::Unlock() {
-  SetIsUnlocked(true);
+  StoredSettingsExtension::SetBool(UNLOCK_KEY(), true);
   OnUnlocked.Invoke(ID);
 }
 
-void LockedFeatureData::Lock() { SetIsUnlocked(DefaultUnlocked); }
+void LockedFeatureData::Lock() { StoredSettingsExtension::SetBool(UNLOCK_KEY(), DefaultUnlocked); }
 
 void LockedFeatureData::Own(const std::string& /*placement*/) {
   // Owning writes several records (unlocks, owned, what it unlocks in turn): all or none.

@@ -57,14 +57,13 @@ Vector2 ControlPositionJoyStick::GetAnchorPos(engine::RectTransform* parent, Vec
 void ControlPositionJoyStick::OnEnable() {
   if (subscribed) return;
   subscribed = true;
+  // The frame update, run early: as soon as the event system has handled the frame's pointers.
   engine::EventSystem::OnProcessed.Add(this, [this] {
-    if (isActiveAndEnabled()) RaiseMoveInput();
+    if (isActiveAndEnabled()) Update();
   });
 }
 
-void ControlPositionJoyStick::Update() { RaiseMoveInput(); }
-
-void ControlPositionJoyStick::RaiseMoveInput() {
+void ControlPositionJoyStick::Update() {
   const int64_t frame = engine::Time::frameCount();
   if (frame == raisedFrame) return;
   raisedFrame = frame;

@@ -51,6 +51,7 @@ class ControlPositionJoyStick : public engine::Component,
 
   void Awake() override;
   void OnEnable() override;
+  // Reads keys or stick and raises OnChangeMoveInput, at most once a frame.
   void Update() override;
   void OnDisable() override;
   void OnApplicationFocus(bool focused) override;
@@ -70,8 +71,6 @@ class ControlPositionJoyStick : public engine::Component,
  private:
   void ShowStick(bool visible);
   void ReleaseStick();
-  // Reads keys or stick and raises OnChangeMoveInput, at most once a frame.
-  void RaiseMoveInput();
   engine::Vector2 lastInput;
   int64_t raisedFrame = -1;
   bool subscribed = false;

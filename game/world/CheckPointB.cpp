@@ -2,10 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
-#include "engine/math/Mathf.h"
 #include "engine/math/Vector3.h"
-#include "engine/storage/PlayerPrefs.h"
-#include "game/data/DataManagerB.h"
 #include "game/gameplay/GameplayManagerB.h"
 #include "game/world/TagNamesB.h"
 #include "orvextension/PoolObjects.h"
@@ -62,12 +59,9 @@ void CheckPointB::OnTriggerEnter(engine::Collider* other) {
 
 void CheckPointB::Check() {
   if (!StageData) return;
-  {
-    // The count and the stage's unlock change together: after a crash both or neither.
-    engine::PlayerPrefs::Transaction together;
-    DataManagerB::SetStageUnlockedCount(engine::Mathf::SaturatingAdd(DataManagerB::StageUnlockedCount(), 1));
-    StageData->Unlock();
-  }
+  // First, so that the stage is stored as unlocked and counted (by the game flow) before
+  // anything below hears of it.
+  OnReach.Invoke(this);
   SetUnlockState(true);
   OnUnlockStage.Invoke(StageData.get());
 
@@ -75,7 +69,6 @@ void CheckPointB::Check() {
   if (reachAudio) {
     if (auto* audio = OrvExtension::Audio::AudioManager::Ins()) audio->PlaySFX(reachAudio);
   }
-  OnReach.Invoke(this);
 }
 
 }  // namespace game

@@ -1,8 +1,8 @@
-// CheckPointB: the end of a stage. The first time the rider touches it the stage is
-// unlocked for good and counted, the checkpoint shows it and raises OnUnlockStage, then
-// OnReach; the game flow answers (the stage clear screen on every second unlock, a step of
-// the next locked bike's progress on the others). It also holds the stage's start point,
-// where the world flow places the rider.
+// CheckPointB: the end of a stage. The first time the rider touches it the checkpoint raises
+// OnReach, and the game flow stores the stage's unlock and the count of unlocks (then, later,
+// the stage clear screen on every second unlock or a step of the next locked bike's progress
+// on the others); the checkpoint then shows the unlock and raises OnUnlockStage. It also
+// holds the stage's start point, where the world flow places the rider.
 #pragma once
 
 #include <memory>
@@ -26,7 +26,8 @@ class CheckPointB : public engine::Component {
 
   // Raised once per stage, when its checkpoint unlocks it.
   static inline engine::Event<game::StageData*> OnUnlockStage;
-  // Raised right after OnUnlockStage with the checkpoint, for the reward step.
+  // Raised first when the checkpoint is reached, before it shows the unlock: the game flow
+  // stores the unlock and the count here, in one transaction, and starts the reward step.
   static inline engine::Event<CheckPointB*> OnReach;
 
   std::shared_ptr<game::StageData> StageData;
@@ -40,7 +41,8 @@ class CheckPointB : public engine::Component {
   engine::Ref<engine::Transform> StartPoint;
 
   void SetUnlockState(bool isUnlocked);
-  // The unlock: stored, shown, raised. The contact only calls it while the stage is locked.
+  // The unlock: raised (and so stored), shown, announced. The contact only calls it while the
+  // stage is locked.
   void Check();
   // After a restart of the game: show the stage's stored state again.
   void OnLoadedNewWorld();

@@ -1,7 +1,8 @@
 // The autopilot rides every stage of every world scene headless: placed at a stage's start
 // point it rides into that stage's checkpoint, which unlocks the stage once, then follows the
 // stage's course line to the next stage's start point (or into the gate), alive, and on into
-// the next checkpoint. The rider comes from its template; the stage flow managers are left out.
+// the next checkpoint. The rider comes from its template; the stage flow managers are left out,
+// the game flow (which stores each unlock) is in.
 #include <gtest/gtest.h>
 
 #include "tests/game/GameTestEngine.h"
@@ -27,6 +28,7 @@
 #include "engine/storage/DataFolder.h"
 #include "engine/tween/TweenSystem.h"
 #include "game/app/Autopilot.h"
+#include "game/app/GameFlow.h"
 #include "game/app/StageCourseB.h"
 #include "game/app/StageRide.h"
 #include "game/gameplay/GameplayManagerB.h"
@@ -49,6 +51,7 @@ class AutopilotStage : public ::testing::TestWithParam<std::pair<const char*, in
  protected:
   void SetUp() override {
     eng = test::MakeGameTestEngine("autopilot_stages");
+    GameFlow::Install();
     engine::TweenSystem::Install(*eng);  // movers and ships
     ASSERT_NE(engine::SceneManager::LoadScene(GetParam().first), nullptr);
     GameObject* managers = GameObject::Create("Managers");
