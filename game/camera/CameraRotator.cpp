@@ -3,9 +3,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
+#include "game/camera/UITouchPanelB.h"
 #include "game/camera/VirtualCameraControllerB.h"
 #include "game/data/DataManagerB.h"
-#include "game/rider/UITouchPanelB.h"
 
 namespace game {
 

@@ -13,7 +13,6 @@
 #include "game/data/DataManagerB.h"
 #include "game/gameplay/BoosterManagerB.h"
 #include "game/rider/Biker.h"
-#include "game/world/WorldManager.h"
 
 namespace game {
 
@@ -91,13 +90,19 @@ void GameplayManagerB::ShowInter(const std::string& location, std::function<void
   if (finish) finish();
 }
 
+bool GameplayManagerB::RequestStage(const std::string& stageID) {
+  if (OnRequestStage.Count() == 0) return false;
+  OnRequestStage.Invoke(stageID);
+  return true;
+}
+
 void GameplayManagerB::ReplayStage() {
   ReviveRider();
-  if (WorldManager* world = WorldManager::Ins()) {
-    world->GoLastStage();
-  } else {
+  if (OnRequestLastStage.Count() == 0) {
     engine::Log::Error("GameplayManagerB: ReplayStage found no WorldManager; the rider revives where it died");
+    return;
   }
+  OnRequestLastStage.Invoke();
 }
 
 void GameplayManagerB::SkipStage() {
@@ -116,8 +121,7 @@ void GameplayManagerB::SkipStage() {
     engine::Log::Error("GameplayManagerB: the world catalogue has no stage to skip to");
     return;
   }
-  if (WorldManager* world = WorldManager::Ins()) world->Go(next->ID);
-  else engine::Log::Error("GameplayManagerB: SkipStage found no WorldManager; the rider stays");
+  if (!RequestStage(next->ID)) engine::Log::Error("GameplayManagerB: SkipStage found no WorldManager; the rider stays");
 }
 
 void GameplayManagerB::Revive() {
@@ -138,8 +142,8 @@ void GameplayManagerB::RestartGame() {
   }
   data->Worlds()->ResetDatas();
   auto last = data->Worlds()->GetLastUnlockedStage();
-  if (WorldManager* world = WorldManager::Ins(); world && last) world->Go(last->ID);
-  else engine::Log::Error("GameplayManagerB: RestartGame found no WorldManager or no stage; the rider stays");
+  if (!last || !RequestStage(last->ID))
+    engine::Log::Error("GameplayManagerB: RestartGame found no WorldManager or no stage; the rider stays");
   OnResetGame.Invoke();
 }
 

@@ -32,6 +32,10 @@ class GameplayManagerB : public OrvExtension::Singleton<GameplayManagerB> {
   static inline engine::Event<bool> UpdateSlomotion;
   static inline engine::Event<bool> UpdateHourglassUsability;
   static inline engine::Event<> OnResetGame;
+  // The ways back into play ask the world flow (WorldManager, in a folder above this one) to
+  // carry the rider: to the loaded world's last unlocked stage, or to a stage by its ID.
+  static inline engine::Event<> OnRequestLastStage;
+  static inline engine::Event<const std::string&> OnRequestStage;
 
   // --- Editor references.
   engine::Ref<Biker> player;
@@ -73,6 +77,8 @@ class GameplayManagerB : public OrvExtension::Singleton<GameplayManagerB> {
 
  private:
   void GetInput();
+  // OnRequestStage, when someone answers it; false (nothing raised) otherwise.
+  bool RequestStage(const std::string& stageID);
   // Back under this object, then alive.
   void ReviveRider();
 

@@ -4,8 +4,8 @@
 #include "api/logevent/FirebaseLogger.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/CanvasGroup.h"
+#include "game/camera/UITouchPanelB.h"
 #include "game/rider/Biker.h"
-#include "game/rider/UITouchPanelB.h"
 #include "orvextension/gui/GUIController.h"
 
 namespace game {

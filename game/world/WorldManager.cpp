@@ -45,6 +45,16 @@ void ShowLoadingScreen(bool open) {
 
 void WorldManager::SetStageManager(StageManagerB* value) { stageManager = value; }
 
+void WorldManager::SetUp() {
+  // The registered manager answers; another one made meanwhile stays out of the way.
+  GameplayManagerB::OnRequestLastStage.Add(this, [this] {
+    if (Ins() == this) GoLastStage();
+  });
+  GameplayManagerB::OnRequestStage.Add(this, [this](const std::string& stageID) {
+    if (Ins() == this) Go(stageID);
+  });
+}
+
 void WorldManager::Start() { StartCoroutine(IEWaitLoadData()); }
 
 engine::Routine WorldManager::IEWaitLoadData() {

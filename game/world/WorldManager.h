@@ -61,6 +61,10 @@ class WorldManager : public OrvExtension::Singleton<WorldManager> {
   // The names of the worlds in the shipped catalogue, in play order.
   static std::vector<std::string> CatalogueWorldNames();
 
+ protected:
+  // Answers the gameplay manager's requests for a stage (replay, skip, restart).
+  void SetUp() override;
+
  private:
   engine::Routine IEWaitLoadData();
   engine::Routine IELoadWorld(std::shared_ptr<WorldDataB> world, bool showGUI, std::function<void()> finish);

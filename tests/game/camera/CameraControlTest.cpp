@@ -16,9 +16,9 @@
 #include "engine/storage/SettingsStore.h"
 #include "game/camera/CameraRotator.h"
 #include "game/camera/FollowCameraObjectB.h"
+#include "game/camera/UITouchPanelB.h"
 #include "game/camera/VirtualCameraControllerB.h"
 #include "game/data/DataManagerB.h"
-#include "game/rider/UITouchPanelB.h"
 
 using namespace game;
 using engine::GameObject;

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "engine/stick/Joystick.h"
+#include "game/camera/UITouchPanelB.h"
 #include "game/rider/ControlPositionJoyStick.h"
 #include "game/rider/CustomDynamicJoystick.h"
 #include "game/rider/InputButtonB.h"
 #include "game/rider/InputManagerB.h"
-#include "game/rider/UITouchPanelB.h"
 #include "tests/engine/ui/UiTestScene.h"
 
 namespace game {

@@ -1,4 +1,4 @@
-#include "game/rider/UITouchPanelB.h"
+#include "game/camera/UITouchPanelB.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
