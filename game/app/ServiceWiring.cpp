@@ -14,8 +14,6 @@
 #include "api/remoteconfig/RemoteConfigHelper.h"
 #include "api/remoteconfig/RemoteConfigManager.h"
 #include "api/remoteconfig/RemoteValuesService.h"
-#include "engine/services/analytics/JsonLinesSink.h"
-#include "engine/services/web/WebRequest.h"
 #include "game/app/GameFlow.h"
 #include "game/appstart/AppManagerB.h"
 #include "game/gameplay/BoosterManagerB.h"
@@ -146,14 +144,6 @@ void JoinManagers() {
   });
   OrvExtension::GUI::RateGUI::OnRate.Add([](int star) {
     if (auto* app = AppManagerB::Ins()) app->OnRate(star);
-  });
-  engine::JsonLinesSink::SetPoster([](const std::string& url, const std::string& type, std::string body,
-                                      std::function<void(bool, const std::string&)> done, float timeout) {
-    engine::WebRequest::Post(url, type, std::move(body),
-                             [done = std::move(done)](const engine::WebResponse& r) {
-                               if (done) done(r.ok(), r.error.empty() ? "HTTP " + std::to_string(r.status) : r.error);
-                             },
-                             timeout);
   });
 }
 

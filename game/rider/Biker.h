@@ -105,9 +105,6 @@ class Biker : public engine::Component, public IBoostable {
   float CurrentSpeed() const { return currentSpeed; }
   int JumpCount() const { return jumpCount; }
   float MaxSpeedBoost() const { return maxSpeedBoost; }
-  float MinVelY() const { return minVelY; }
-  float FlyVelocity() const { return flyVelocity; }
-  float LastTimeInGround() const { return lastTimeInGround; }
   engine::Vector3 CharVelocity() const { return charVelocity; }
   engine::Vector3 EnvForce() const { return envForce; }
   // The pedalling loop is held paused (it is, or would be without a sound manager).

@@ -1,7 +1,7 @@
 // Analytics: the analytics service as the game needs it. Events (a name and parameters), user
 // properties and the standard login event are written as JSON lines to
 // DataFolder::Get()/"analytics.jsonl" and, when a collector address is set, posted over HTTP
-// (JsonLinesSink::SetPoster). Each event line is
+// through the engine's web requests. Each event line is
 //   {"event": name, "params": [{"name": n, "value": text or number}...], "time": unix s, "session": n}
 // and each user property {"user_property": name, "value": text, "time": unix s}.
 // Names are written as given: the caller cleans them. Main thread only.

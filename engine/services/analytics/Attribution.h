@@ -1,8 +1,8 @@
 // Attribution: the attribution service as the game needs it: started with the app's token and
 // an environment, then told of ad revenue. Records go as JSON lines to
 // DataFolder::Get()/"attribution.jsonl" and, when a collector address is set, are posted over
-// HTTP (JsonLinesSink::SetPoster). The app token is posted with the start record only; it is
-// never written to the file or the log. Main thread only.
+// HTTP through the engine's web requests. The app token is posted with the start record only;
+// it is never written to the file or the log. Main thread only.
 #pragma once
 
 #include <filesystem>

@@ -10,16 +10,12 @@
 #include "engine/core/detail/Json.h"
 #include "engine/core/Log.h"
 #include "engine/services/web/RedactedUrl.h"
+#include "engine/services/web/WebRequest.h"
 #include "engine/storage/DataFolder.h"
 
 namespace engine {
 
 namespace {
-
-HttpPoster& Poster() {
-  static HttpPoster poster;
-  return poster;
-}
 
 bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
@@ -38,6 +34,7 @@ struct JsonLinesSink::State {
   JsonLinesLimits limits;
   std::string collectorUrl;
   std::function<std::string(const std::string&)> decorator;
+  HttpPoster poster;
 
   // The file and its rotation.
   std::optional<uintmax_t> fileBytes;  // of File(), known after the first write
@@ -175,7 +172,7 @@ struct JsonLinesSink::State {
   // Posts the oldest waiting record when none is under way and no retry is due later.
   static void Pump(const std::shared_ptr<State>& self) {
     State& s = *self;
-    if (s.collectorUrl.empty() || !Poster()) return;
+    if (s.collectorUrl.empty() || !s.poster) return;
     s.LoadQueue();
     if (s.inFlight || s.queue.empty()) return;
     if (Now() < s.retryAt) {
@@ -187,7 +184,7 @@ struct JsonLinesSink::State {
     const std::string body = s.decorator ? s.decorator(record) : record;
     std::weak_ptr<State> weak = self;
     const std::string url = s.collectorUrl;
-    Poster()(url, "application/json", body,
+    s.poster(url, "application/json", body,
              [weak, url](bool ok, const std::string& error) {
                auto locked = weak.lock();
                if (!locked) return;
@@ -234,17 +231,26 @@ struct JsonLinesSink::State {
   }
 };
 
-JsonLinesSink::JsonLinesSink(std::string file, std::string logTag, JsonLinesLimits limits)
+JsonLinesSink::JsonLinesSink(std::string file, std::string logTag, JsonLinesLimits limits, HttpPoster poster)
     : state(std::make_shared<State>()) {
   state->fileName = std::move(file);
   state->tag = std::move(logTag);
   state->limits = limits;
+  state->poster = std::move(poster);
 }
 
 JsonLinesSink::~JsonLinesSink() = default;
 
-void JsonLinesSink::SetPoster(HttpPoster poster) { Poster() = std::move(poster); }
-bool JsonLinesSink::HasPoster() { return static_cast<bool>(Poster()); }
+HttpPoster JsonLinesSink::WebPoster() {
+  return [](const std::string& url, const std::string& contentType, std::string body,
+            std::function<void(bool, const std::string&)> done, float timeoutSeconds) {
+    WebRequest::Post(url, contentType, std::move(body),
+                     [done = std::move(done)](const WebResponse& r) {
+                       if (done) done(r.ok(), r.error.empty() ? "HTTP " + std::to_string(r.status) : r.error);
+                     },
+                     timeoutSeconds);
+  };
+}
 
 std::vector<std::string> JsonLinesSink::ReadQueue(std::string_view text, size_t max, size_t* skipped) {
   std::deque<std::string> records;
@@ -301,7 +307,7 @@ void JsonLinesSink::Write(const std::string& line) {
   State& s = *state;
   s.Append(line);
   if (s.collectorUrl.empty()) return;
-  if (!Poster()) {
+  if (!s.poster) {
     if (!s.noPosterLogged)
       Log::Warning(Str(s.tag, "a collector is set but no HTTP poster is; records stay in ", s.File().string()));
     s.noPosterLogged = true;

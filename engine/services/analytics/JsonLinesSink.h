@@ -1,12 +1,14 @@
 // JsonLinesSink: the shared back half of the analytics and attribution services. Each record
 // is appended as one JSON line to a file in the data folder and, when a collector address is
-// set, posted over HTTP through the process-wide poster.
+// set, posted over HTTP through the sink's poster (the engine's web requests unless the maker
+// gives another).
 //
 // Both stay bounded: the file is rotated at a size cap (<file>.1 the newest old one, up to a
 // count of old files), and records on their way to the collector wait in a queue on disk
 // (<file>.queue, bounded, the oldest given up first) and are posted one at a time, in order;
 // a collector that is down gets them, from this run or an earlier one, when it is back.
-// Depends on: engine/storage (DataFolder), engine/core (Log, AsyncJobs). Main thread only.
+// Depends on: engine/storage (DataFolder), engine/core (Log, AsyncJobs), engine/services/web.
+// Main thread only.
 #pragma once
 
 #include <cstddef>
@@ -21,7 +23,7 @@
 namespace engine {
 
 // An HTTP POST: (url, content type, body, done(ok, error), timeout in seconds). `done` runs on
-// the main thread, later or at once. The game points it at its web request service.
+// the main thread, later or at once.
 using HttpPoster = std::function<void(const std::string& url, const std::string& contentType, std::string body,
                                       std::function<void(bool ok, const std::string& error)> done,
                                       float timeoutSeconds)>;
@@ -37,8 +39,9 @@ struct JsonLinesLimits {
 class JsonLinesSink {
  public:
   // `fileName` lives in DataFolder::Get() (looked up at each write, so a test may move it);
-  // `tag` starts every log line, e.g. "[Analytics] ".
-  JsonLinesSink(std::string fileName, std::string tag, JsonLinesLimits limits = {});
+  // `tag` starts every log line, e.g. "[Analytics] ". Records reach a collector through
+  // `poster`; an empty one keeps them in the files only.
+  JsonLinesSink(std::string fileName, std::string tag, JsonLinesLimits limits = {}, HttpPoster poster = WebPoster());
   ~JsonLinesSink();
   JsonLinesSink(const JsonLinesSink&) = delete;
   JsonLinesSink& operator=(const JsonLinesSink&) = delete;
@@ -61,9 +64,8 @@ class JsonLinesSink {
   // Records waiting for the collector (read from the queue file at first use).
   size_t Queued();
 
-  // Every sink posts through this; null (the default) keeps records in the files only.
-  static void SetPoster(HttpPoster poster);
-  static bool HasPoster();
+  // Posts through WebRequest::Post (a failed exchange or a status other than 2xx is a failure).
+  static HttpPoster WebPoster();
   // The records of a queue file's text, the last `max` of them: each line that is one JSON
   // object; `skipped` counts the others. For the sink and for fuzzing.
   static std::vector<std::string> ReadQueue(std::string_view text, size_t max, size_t* skipped = nullptr);

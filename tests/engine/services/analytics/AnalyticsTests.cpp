@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <thread>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "engine/services/analytics/JsonLinesSink.h"
 #include "engine/services/web/RedactedUrl.h"
 #include "engine/storage/DataFolder.h"
+#include "tests/engine/services/web/LoopbackServer.h"
 
 namespace {
 
@@ -40,21 +42,39 @@ class AnalyticsSinkTest : public ::testing::Test {
     engine::Analytics::SetClock([this] { return now; });
   }
   void TearDown() override {
-    engine::JsonLinesSink::SetPoster(nullptr);
     engine::Analytics::Reset();
     engine::Attribution::Reset();
     engine::DataFolder::Set({});
     std::filesystem::remove_all(folder);
   }
 
-  // Posts are answered later by calling answer[i](ok, error).
-  void UseFakePoster() {
-    engine::JsonLinesSink::SetPoster([this](const std::string& url, const std::string& type, std::string body,
-                                            std::function<void(bool, const std::string&)> done, float) {
+  // A poster for a sink whose posts are answered later by calling answer[i](ok, error).
+  engine::HttpPoster FakePoster() {
+    return [this](const std::string& url, const std::string& type, std::string body,
+                  std::function<void(bool, const std::string&)> done, float) {
       posts.push_back({url, type, std::move(body)});
       answers.push_back(std::move(done));
-    });
+    };
   }
+
+  // A collector on loopback that keeps the bodies posted to /in, for the services' own sinks,
+  // which post through the engine's web requests.
+  struct Collector {
+    bptest::LoopbackServer server;
+    std::mutex lock;
+    std::vector<std::string> bodies;
+    Collector() {
+      server.Post("/in", [this](const bptest::HttpRequest& req, bptest::HttpResponse&) {
+        std::lock_guard<std::mutex> hold(lock);
+        bodies.push_back(req.body);
+      });
+      server.Start();
+    }
+    std::vector<std::string> Bodies() {
+      std::lock_guard<std::mutex> hold(lock);
+      return bodies;
+    }
+  };
 
   static std::vector<engine::Json> Lines(const std::filesystem::path& file) {
     std::vector<engine::Json> out;
@@ -110,19 +130,19 @@ TEST_F(AnalyticsSinkTest, BadUtf8InATextIsReplacedNotThrown) {
 }
 
 TEST_F(AnalyticsSinkTest, CollectorGetsEachLineInOrderAndFailuresAreLoggedOnceWithoutCredentials) {
-  UseFakePoster();
   engine::LogCapture log;
-  engine::Analytics::SetCollectorUrl("https://user:hunter2@collect.example.org/v1/events?key=abc");
-  engine::Analytics::LogEvent("a");
-  engine::Analytics::LogEvent("b");
-  engine::Analytics::LogEvent("c");
+  engine::JsonLinesSink sink("events.jsonl", "[Test] ", {}, FakePoster());
+  sink.SetCollectorUrl("https://user:hunter2@collect.example.org/v1/events?key=abc");
+  sink.Write(R"({"event":"a"})");
+  sink.Write(R"({"event":"b"})");
+  sink.Write(R"({"event":"c"})");
   // One post at a time, so that they arrive in order.
   ASSERT_EQ(posts.size(), 1u);
   EXPECT_EQ(posts[0].url, "https://user:hunter2@collect.example.org/v1/events?key=abc");
   EXPECT_EQ(posts[0].contentType, "application/json");
   EXPECT_EQ(engine::Json::parse(posts[0].body)["event"], "a");
   // The file keeps every record whatever the collector does.
-  EXPECT_EQ(Lines(engine::Analytics::File()).size(), 3u);
+  EXPECT_EQ(Lines(sink.File()).size(), 3u);
 
   answers[0](true, "");
   ASSERT_EQ(posts.size(), 2u);
@@ -139,14 +159,13 @@ TEST_F(AnalyticsSinkTest, CollectorGetsEachLineInOrderAndFailuresAreLoggedOnceWi
 // A collector that is down: records wait on disk, bounded, and go in order when it is back,
 // also from an earlier run.
 TEST_F(AnalyticsSinkTest, RecordsWaitForACollectorThatIsDownAndGoInOrderWhenItIsBack) {
-  UseFakePoster();
   engine::Engine e;  // retries run on the frame loop
   engine::JsonLinesLimits limits;
   limits.maxQueued = 5;
   limits.firstRetrySeconds = 60;
   engine::LogCapture log;
   {
-    engine::JsonLinesSink sink("events.jsonl", "[Test] ", limits);
+    engine::JsonLinesSink sink("events.jsonl", "[Test] ", limits, FakePoster());
     sink.SetCollectorUrl("http://collect.example.org/in");
     sink.Write(R"({"n":0})");
     answers[0](false, "connection refused");
@@ -162,7 +181,7 @@ TEST_F(AnalyticsSinkTest, RecordsWaitForACollectorThatIsDownAndGoInOrderWhenItIs
   answers.clear();
   limits.firstRetrySeconds = 0.001;
   limits.maxRetrySeconds = 0.002;
-  engine::JsonLinesSink sink("events.jsonl", "[Test] ", limits);
+  engine::JsonLinesSink sink("events.jsonl", "[Test] ", limits, FakePoster());
   sink.SetCollectorUrl("http://collect.example.org/in");
   ASSERT_EQ(posts.size(), 1u);
   answers[0](false, "timeout");
@@ -202,19 +221,24 @@ TEST_F(AnalyticsSinkTest, TheFileIsRotatedAtItsCapWithABoundedNumberOfOldFiles) 
   EXPECT_EQ(older.back()["n"].get<int>() + 1, lines.front()["n"].get<int>());
 }
 
-TEST_F(AnalyticsSinkTest, OnlyHttpCollectorsAreTaken) {
-  UseFakePoster();
+// Through the engine's web requests, as the game posts.
+TEST_F(AnalyticsSinkTest, OnlyHttpCollectorsAreTakenAndEventsReachOneOverHttp) {
+  engine::Engine e;
+  Collector collector;
   engine::LogCapture log;
   for (const char* url : {"file:///etc/passwd", "ftp://x.org/", "collect.example.org"}) {
     engine::Analytics::SetCollectorUrl(url);
     EXPECT_EQ(engine::Analytics::File(), folder / "analytics.jsonl");
     engine::Analytics::LogEvent("e");
   }
-  EXPECT_TRUE(posts.empty());
   EXPECT_EQ(log.Count("is not http:// or https://"), 3u);
-  engine::Analytics::SetCollectorUrl("http://127.0.0.1:9/x");
-  engine::Analytics::LogEvent("e");
-  EXPECT_EQ(posts.size(), 1u);
+  engine::Analytics::SetCollectorUrl(collector.server.Url("/in"));
+  engine::Analytics::LogEvent("taken");
+  ASSERT_TRUE(bptest::Pump(e, [&] { return !collector.Bodies().empty(); }));
+  e.RunFrames(5);
+  const auto bodies = collector.Bodies();
+  ASSERT_EQ(bodies.size(), 1u) << "only the event logged with an http collector";
+  EXPECT_EQ(engine::Json::parse(bodies[0])["event"], "taken");
 }
 
 TEST_F(AnalyticsSinkTest, RedactedUrlKeepsOnlySchemeHostAndPath) {
@@ -229,9 +253,10 @@ TEST_F(AnalyticsSinkTest, RedactedUrlKeepsOnlySchemeHostAndPath) {
 }
 
 TEST_F(AnalyticsSinkTest, AttributionPostsTheTokenButNeverWritesOrLogsIt) {
-  UseFakePoster();
+  engine::Engine e;
+  Collector collector;
   engine::LogCapture log;
-  engine::Attribution::SetCollectorUrl("https://attr.example.org/in");
+  engine::Attribution::SetCollectorUrl(collector.server.Url("/in"));
   engine::Attribution::TrackAdRevenue({"applovin_max_sdk", 0.02, "USD", "House", "unit-r", "revive_s1"});
   EXPECT_FALSE(std::filesystem::exists(engine::Attribution::File()));  // held until started
 
@@ -253,13 +278,17 @@ TEST_F(AnalyticsSinkTest, AttributionPostsTheTokenButNeverWritesOrLogsIt) {
   EXPECT_EQ(lines[1]["network"], "House");
   EXPECT_EQ(lines[1]["ad_unit"], "unit-r");
   EXPECT_EQ(lines[1]["placement"], "revive_s1");
-
-  ASSERT_EQ(posts.size(), 1u);  // in order: the next once this one is answered
-  EXPECT_EQ(engine::Json::parse(posts[0].body)["app_token"], "tok3n5ecret");
+  // Waiting for the collector, on disk without the token.
   EXPECT_NE(Text(engine::Attribution::QueueFile()).find("\"start\""), std::string::npos);
-  answers[0](true, "");
-  ASSERT_EQ(posts.size(), 2u);
-  EXPECT_FALSE(engine::Json::parse(posts[1].body).contains("app_token"));
+
+  // In order: the revenue record once the start record has been taken.
+  ASSERT_TRUE(bptest::Pump(e, [&] { return collector.Bodies().size() >= 2; }));
+  const auto bodies = collector.Bodies();
+  ASSERT_EQ(bodies.size(), 2u);
+  EXPECT_EQ(engine::Json::parse(bodies[0])["event"], "start");
+  EXPECT_EQ(engine::Json::parse(bodies[0])["app_token"], "tok3n5ecret");
+  EXPECT_EQ(engine::Json::parse(bodies[1])["event"], "ad_revenue");
+  EXPECT_FALSE(engine::Json::parse(bodies[1]).contains("app_token"));
   EXPECT_EQ(Text(engine::Attribution::File()).find("tok3n5ecret"), std::string::npos);
   EXPECT_EQ(Text(engine::Attribution::QueueFile()).find("tok3n5ecret"), std::string::npos);
   for (const engine::LogLine& line : log.Lines()) EXPECT_EQ(line.text.find("tok3n5ecret"), std::string::npos);
