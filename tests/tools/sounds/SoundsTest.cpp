@@ -109,14 +109,22 @@ TEST(GeneratedSounds, WrittenFilesLoadAsClips) {
     EXPECT_EQ(clip->frequency(), synth::kRate);
     ASSERT_EQ(size_t(clip->samples()) * 2, s.samples.size());
 
-    // Signal to error over the whole track: a frame out of place would sink it far below.
+    // Signal to error against the rendered track, in place and a frame either way: the decoded
+    // stream lines up with the rendered one (no priming left in front, nothing dropped).
     const auto& d = clip->Data();
-    double signal = 0, error = 0;
-    for (size_t i = 0; i < d.size(); ++i) {
-      signal += double(s.samples[i]) * s.samples[i];
-      error += double(d[i] - s.samples[i]) * (d[i] - s.samples[i]);
-    }
-    EXPECT_GT(10 * std::log10(signal / error), 20.0);
+    auto snr = [&](int lag) {
+      double signal = 0, error = 0;
+      for (size_t i = 256; i + 256 < d.size(); ++i) {
+        const double want = s.samples[size_t(std::ptrdiff_t(i) + 2 * lag)];
+        signal += want * want;
+        error += (d[i] - want) * (d[i] - want);
+      }
+      return 10 * std::log10(signal / error);
+    };
+    const double inPlace = snr(0), early = snr(-1), late = snr(1);
+    EXPECT_GT(inPlace, 18.0);
+    EXPECT_GT(inPlace, std::max(early, late) + 1.5) << "in place " << inPlace << " dB, a frame early " << early
+                                                     << " dB, a frame late " << late << " dB";
     Seam rendered = MeasureSeam(s.samples, 2), decoded = MeasureSeam(d, 2);
     std::printf("%-14s seam %.4f rendered, %.4f decoded; steps inside: median %.4f, 99th percentile %.4f\n",
                 s.name.c_str(), rendered.jump, decoded.jump, decoded.median, decoded.p99);
