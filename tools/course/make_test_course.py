@@ -51,7 +51,21 @@ def rider(scene):
                                 {"type": "MeshRenderer", "fields": {"materials": ["Prefabs/BikerShieldMaterial"]}}]},
                 {"name": "Name", "position": [0, 2.45, 0],
                  "components": [{"type": "TextMesh", "fields": {"text": "Player", "fontSize": 0.35, "billboard": True, "color": "#FFFFFF"}}]},
-                {"name": "FollowPoint", "position": [0, 1.65, 0]}]}
+                {"name": "FollowPoint", "position": [0, 1.65, 0]},
+                wheel_dust()]}
+
+def wheel_dust():
+    """Dust behind the back wheel: WheelDustB sets its rate by the rider's speed on the
+    ground and throws the landing burst (effect templates: tools/effects)."""
+    settings = {"maxParticles": 48, "duration": 1, "loop": True, "rateOverTime": 0, "bursts": [],
+                "lifetime": {"min": 0.5, "max": 0.9}, "speed": {"min": 0.5, "max": 1.5},
+                "size": {"min": 0.3, "max": 0.6}, "spin": {"min": 0, "max": 60},
+                "colorA": "#F0E8DAe0", "colorB": "#E2D8C6e0", "endColor": "#FFFFFF00", "endSize": 2.2,
+                "peakSize": 1.0, "gravity": [0, 0.4, 0], "drag": 2.5, "shape": 1, "radius": 0.25,
+                "angle": 25, "box": [1, 1, 1]}
+    return {"name": "WheelDust", "position": [0, 0.1, -0.55], "components": [
+        {"type": "ParticleSystem", "fields": {"settings": settings, "material": "Prefabs/Level/Effects/Materials/ParticleSoft"}},
+        {"type": "WheelDustB", "fields": {"landingEffect": "Prefabs/Level/Effects/LandingDust"}}]}
 
 def stick_area():
     # The movement stick: a finger (or the mouse) landing anywhere in the lower left quarter

@@ -1,7 +1,9 @@
 #include "game/level/pickups/CoinB.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "game/world/TagNamesB.h"
+#include "orvextension/PoolObjects.h"
 #include "orvextension/audio/AudioManager.h"
 
 namespace game {
@@ -12,6 +14,8 @@ void CoinB::OnTriggerEnter(engine::Collider* other) {
   if (!other || !other->CompareTag(TagNamesB::Player)) return;
   gameObject()->SetActive(false);
   if (auto* audio = OrvExtension::Audio::AudioManager::Ins()) audio->PlaySFX(collectSound);
+  if (collectEffect)
+    OrvExtension::PoolObjects::Ins()->Spawn<OrvExtension::RecylableObject>(collectEffect, transform()->position());
 }
 
 }  // namespace game
