@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>  // Required for: getpid (files of this run only)
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,13 +13,15 @@
 // Runs the renderer's test scene under a virtual X display with Mesa's software GL and
 // checks that a real picture came out.
 TEST(RenderDemo, ScreenshotUnderXvfb) {
-  if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run not installed";
-  auto png = std::filesystem::temp_directory_path() / "render_demo_test.png";
+  if (std::system("command -v Xvfb > /dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb not installed";
+  // Named per process: other worktrees' runs of this test share the temporary folder.
+  const std::string stem = "render_demo_test-" + std::to_string(getpid());
+  auto png = std::filesystem::temp_directory_path() / (stem + ".png");
   std::filesystem::remove(png);
   // The GL driver and D-Bus keep a few allocations until exit; leak checks of our own code
   // are the headless tests' job, so they are off for the child.
-  auto log = std::filesystem::temp_directory_path() / "render_demo_test.log";
-  std::string cmd = std::string("env -u SDL_VIDEODRIVER LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s \"-screen 0 720x1280x24\" ") +
+  auto log = std::filesystem::temp_directory_path() / (stem + ".log");
+  std::string cmd = std::string("env -u SDL_VIDEODRIVER LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=0 " BP_SOURCE_DIR "/scripts/with-xvfb ") +
                     RENDER_DEMO_PATH + " --frames 2 --screenshot " + png.string() + " > " + log.string() + " 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
   // Mesa's software renderer is recognised and draws without multisampling by default.
@@ -41,4 +44,6 @@ TEST(RenderDemo, ScreenshotUnderXvfb) {
   EXPECT_GT(top[2], top[0]);
   EXPECT_GT(bottom[1], bottom[2]);
   stbi_image_free(px);
+  std::filesystem::remove(png);
+  std::filesystem::remove(log);
 }

@@ -96,14 +96,14 @@ TEST_F(UiScene, RawImageAndTargetCameraRunHeadless) {
 
 // In a window: the preview camera's picture lands in the texture top row first, and a
 // RawImage shows it on screen the same way up. Without a display the test runs itself
-// again under xvfb-run when that is installed.
+// again on a virtual display of its own when Xvfb is installed.
 TEST(RenderTextureWindowed, CameraDrawsIntoTextureShownByRawImage) {
   const bool child = std::getenv("BP_RTT_CHILD") != nullptr;
   if (!std::getenv("DISPLAY") && !child) {
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "no display and no xvfb-run";
+    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0) GTEST_SKIP() << "no display and no Xvfb";
     auto out = std::filesystem::temp_directory_path() / ("raw_image_test_child-" + std::to_string(getpid()) + ".log");
     std::string cmd = "env -u SDL_VIDEODRIVER BP_RTT_CHILD=1 LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=0 "
-                      "xvfb-run -a -s \"-screen 0 720x1280x24\" " +
+                      BP_SOURCE_DIR "/scripts/with-xvfb " +
                       std::filesystem::read_symlink("/proc/self/exe").string() +
                       " --gtest_filter=RenderTextureWindowed.* > " + out.string() + " 2>&1";
     int rc = std::system(cmd.c_str());
