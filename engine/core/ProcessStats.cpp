@@ -1,5 +1,6 @@
 #include "engine/core/ProcessStats.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -69,10 +70,34 @@ double ProcessStats::ThreadCpuSeconds() {
   return 0;
 }
 
+double ProcessStats::ProcessCpuSeconds() {
+#if defined(__linux__)
+  timespec t{};
+  if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t) == 0)
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+#endif
+  return 0;
+}
+
 double ProcessStats::PeakResidentMiB() {
 #if defined(__linux__)
   rusage usage{};
-  if (getrusage(RUSAGE_SELF, &usage) == 0) return static_cast<double>(usage.ru_maxrss) / 1024.0;  // KiB
+  // The kernel raises its high-water mark lazily, so it can lag behind what is resident now.
+  if (getrusage(RUSAGE_SELF, &usage) == 0) return std::max(static_cast<double>(usage.ru_maxrss) / 1024.0, ResidentMiB());
+#endif
+  return 0;
+}
+
+double ProcessStats::ResidentMiB() {
+#if defined(__linux__)
+  // The second field of /proc/self/statm: resident pages.
+  std::FILE* f = std::fopen("/proc/self/statm", "r");
+  if (!f) return 0;
+  unsigned long long size = 0, resident = 0;
+  const int read = std::fscanf(f, "%llu %llu", &size, &resident);
+  std::fclose(f);
+  const long page = sysconf(_SC_PAGESIZE);
+  if (read == 2 && page > 0) return static_cast<double>(resident) * static_cast<double>(page) / (1024.0 * 1024.0);
 #endif
   return 0;
 }

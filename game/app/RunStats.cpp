@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <ostream>
 
 #include "engine/core/Log.h"
@@ -19,18 +20,23 @@ void RunStats::BeginFrame() {
   frameStart = ProcessStats::SecondsSinceLaunch();
   if (loopStart < 0) loopStart = frameStart;
   cpuStart = ProcessStats::ThreadCpuSeconds();
+  if (processCpuStart < 0) processCpuStart = ProcessStats::ProcessCpuSeconds();
 }
 
 void RunStats::EndFrame(const engine::RenderSystem* renderer) {
   lastEnd = ProcessStats::SecondsSinceLaunch();
   frameSeconds.push_back(lastEnd - frameStart);
   cpuTotal += ProcessStats::ThreadCpuSeconds() - cpuStart;
+  processCpuEnd = ProcessStats::ProcessCpuSeconds();
   if (firstFrameAt < 0) firstFrameAt = lastEnd;
   if (playAt < 0) {
     GameplayManagerB* gameplay = GameplayManagerB::instance();
     Biker* rider = gameplay ? gameplay->Player() : nullptr;
     if (rider && rider->IsActivated()) {
       playAt = lastEnd;
+      playFirstFrame = frameSeconds.size();
+      cpuAtPlay = cpuTotal;
+      processCpuAtPlay = processCpuEnd;
       // Said at once too: a page's run never reaches the report at exit.
       engine::Log::Info(engine::Str("stats: playing ", std::round(playAt * 1000.0), " ms after launch"));
     }
@@ -45,14 +51,17 @@ void RunStats::EndFrame(const engine::RenderSystem* renderer) {
 
 void RunStats::Print(std::ostream& out) const {
   const size_t n = frameSeconds.size();
-  std::vector<double> sorted = frameSeconds;
-  std::sort(sorted.begin(), sorted.end());
-  // Nearest-rank percentile of the frame times, in milliseconds.
-  auto percentile = [&](double p) {
-    if (sorted.empty()) return 0.0;
-    size_t rank = static_cast<size_t>(std::ceil(p / 100.0 * static_cast<double>(n)));
-    return sorted[std::clamp<size_t>(rank, 1, n) - 1] * 1000.0;
+  // Nearest-rank percentile of frame times, in milliseconds.
+  auto percentileOf = [](std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    return [times = std::move(times)](double p) {
+      const size_t count = times.size();
+      if (count == 0) return 0.0;
+      size_t rank = static_cast<size_t>(std::ceil(p / 100.0 * static_cast<double>(count)));
+      return times[std::clamp<size_t>(rank, 1, count) - 1] * 1000.0;
+    };
   };
+  auto percentile = percentileOf(frameSeconds);
   auto line = [&](const char* name, double value) { out << "stats " << name << ' ' << value << '\n'; };
   auto milliseconds = [&](const char* name, double at) {
     if (at < 0) out << "stats " << name << " none\n";
@@ -74,8 +83,20 @@ void RunStats::Print(std::ostream& out) const {
   ParkourBotManager* bots = ParkourBotManager::instance();
   line("bots", bots ? static_cast<double>(bots->createdBots().size()) : 0);
   line("peak_rss_mib", ProcessStats::PeakResidentMiB());
+  line("rss_mib", ProcessStats::ResidentMiB());
+  line("process_cpu_ms_per_frame", n ? (processCpuEnd - processCpuStart) * 1000.0 / static_cast<double>(n) : 0);
   milliseconds("first_frame_ms", firstFrameAt);
   milliseconds("play_ms", playAt);
+  if (playAt >= 0) {
+    const size_t played = n - playFirstFrame;
+    auto playPercentile = percentileOf({frameSeconds.begin() + static_cast<std::ptrdiff_t>(playFirstFrame), frameSeconds.end()});
+    line("play_frames", static_cast<double>(played));
+    line("play_frame_ms_median", playPercentile(50));
+    line("play_frame_ms_p90", playPercentile(90));
+    line("play_cpu_ms_per_frame", played ? (cpuTotal - cpuAtPlay) * 1000.0 / static_cast<double>(played) : 0);
+    line("play_process_cpu_ms_per_frame",
+         played ? (processCpuEnd - processCpuAtPlay) * 1000.0 / static_cast<double>(played) : 0);
+  }
   out.flush();
 }
 

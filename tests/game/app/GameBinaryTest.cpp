@@ -112,13 +112,22 @@ TEST(GameBinaryTest, StatsLinesAndTheBotCount) {
       if (words >> tag >> name >> value && tag == "stats") figures[name] = value;
     }
     for (const char* name : {"frames", "fps", "frame_ms_median", "frame_ms_p90", "frame_ms_p99", "frame_ms_worst",
-                             "cpu_ms_per_frame", "peak_rss_mib", "first_frame_ms", "play_ms"})
+                             "cpu_ms_per_frame", "peak_rss_mib", "rss_mib", "process_cpu_ms_per_frame",
+                             "first_frame_ms", "play_ms", "play_frames", "play_frame_ms_median", "play_frame_ms_p90",
+                             "play_cpu_ms_per_frame", "play_process_cpu_ms_per_frame"})
       EXPECT_TRUE(figures.count(name)) << name << "\n" << run.output;
     EXPECT_EQ(figures["frames"], 300);
     EXPECT_EQ(figures["bots"], bots);
     EXPECT_LE(figures["frame_ms_median"], figures["frame_ms_p90"]);
     EXPECT_LE(figures["frame_ms_p99"], figures["frame_ms_worst"]);
     EXPECT_GT(figures["peak_rss_mib"], 1);
+    EXPECT_GT(figures["rss_mib"], 1);
+    EXPECT_LE(figures["rss_mib"], figures["peak_rss_mib"] + 1);
+    EXPECT_GE(figures["process_cpu_ms_per_frame"], figures["cpu_ms_per_frame"]);
+    // The frames after play began are a part of the run, counted once.
+    EXPECT_GT(figures["play_frames"], 0);
+    EXPECT_LT(figures["play_frames"], figures["frames"]);
+    EXPECT_LE(figures["play_frame_ms_median"], figures["play_frame_ms_p90"]);
     EXPECT_GT(figures["play_ms"], figures["first_frame_ms"]);
     // Draw calls belong to a window.
     EXPECT_FALSE(figures.count("draw_calls_per_frame"));
