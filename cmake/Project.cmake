@@ -49,7 +49,7 @@ endmacro()
 
 function(bp_library name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
-  if(EMSCRIPTEN)
+  if(EMSCRIPTEN OR BP_STATIC_LIBS)
     add_library(${name} STATIC ${A_SOURCES})
     set_property(GLOBAL APPEND PROPERTY BP_LIBRARIES ${name})
   else()

@@ -142,10 +142,14 @@ struct RenderSystem::Impl {
 
   Programs programs;
 
-  // Scene buffers: multisampled target, resolved copy (read by screenshots), window.
-  GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
+  RenderQuality quality;
+  // Scene buffers: the cameras' target when it is multisampled or smaller than the window
+  // (else the cameras draw straight into the resolved copy), the resolved copy at the
+  // window's size (read by screenshots), the window.
+  GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
   GLuint resolveFbo = 0, resolveColor = 0, resolveDepth = 0;
   int fbWidth = 0, fbHeight = 0, samples = 0;
+  int sceneW = 0, sceneH = 0;
 
   GLuint shadowFbo = 0, shadowTex = 0;
   int shadowSize = 0;
@@ -173,21 +177,23 @@ struct RenderSystem::Impl {
   void MakeDynamicBuffers();
   void MakeShadowMap(int size);
   void Shutdown();
-  void EnsureTargets(int w, int h, int wantSamples);
+  void EnsureTargets(int w, int h);
   GLuint WhiteTexture() { return Upload(*Texture::White()); }
 
   // The passes of a frame, in order.
-  void BeginFrame(int w, int h, int wantSamples);
+  void BeginFrame(int w, int h);
   FrameLight GatherLight(const Camera* mainCam) const;
   void ShadowPass(const FrameLight& light);
   void TextureCamerasPass(const std::vector<Camera*>& cameras, const FrameLight& light, Camera* mainCam);
-  void ScreenCamerasPass(const std::vector<Camera*>& cameras, const FrameLight& light, Camera* mainCam, int w, int h);
+  void ScreenCamerasPass(const std::vector<Camera*>& cameras, const FrameLight& light, Camera* mainCam);
+  void UpscaleScene();
   void OverlayPass(int w, int h);
   void Resolve(int w, int h);
 
   // The steps of one camera.
   void DrawCamera(Camera* cam, int vw, int vh, bool flipY, const FrameLight& light, Camera* mainCam);
-  void ClearAndSky(const CameraView& v);
+  std::shared_ptr<Material> Clear(const CameraView& v);
+  void DrawSky(const CameraView& v, const Material& sky);
   void SetCameraUniforms(const CameraView& v, const FrameLight& light);
   void DrawItems(const std::vector<RenderItem>& items, bool shadows);
   void DrawTexts(const CameraView& v);
@@ -256,48 +262,70 @@ void RenderSystem::Impl::MakeShadowMap(int size) {
 }
 
 bool RenderSystem::Impl::Init(const RenderConfig& cfg) {
-  if (!OpenWindow(cfg) || !LoadPrograms(programs)) return false;
+  if (!OpenWindow(cfg)) return false;
+  quality = ChooseQuality(cfg, software);
+  Log::Info(Str("RenderSystem: ", quality.samples > 1 ? Str(quality.samples, "x multisampling") : "no multisampling",
+                ", a ", quality.shadowMapSize, " px shadow map read with ", quality.shadowTaps,
+                quality.shadowTaps == 1 ? " filtered compare" : " filtered compares", ", the scene at ",
+                std::lround(quality.sceneScale * 100.0f), "% of the window"));
+  const std::string defines = Str("#define SHADOW_TAPS ", quality.shadowTaps, "\n");
+  if (!LoadPrograms(programs, defines.c_str())) return false;
   MakeDynamicBuffers();
-  MakeShadowMap(cfg.shadowMapSize);
+  MakeShadowMap(quality.shadowMapSize);
   return true;
 }
 
-void RenderSystem::Impl::EnsureTargets(int w, int h, int wantSamples) {
+void RenderSystem::Impl::EnsureTargets(int w, int h) {
   if (w == fbWidth && h == fbHeight && resolveFbo) return;
-  if (msaaFbo) glDeleteFramebuffers(1, &msaaFbo);
-  if (msaaColor) glDeleteRenderbuffers(1, &msaaColor);
-  if (msaaDepth) glDeleteRenderbuffers(1, &msaaDepth);
+  if (sceneFbo) glDeleteFramebuffers(1, &sceneFbo);
+  if (sceneColor) glDeleteRenderbuffers(1, &sceneColor);
+  if (sceneDepth) glDeleteRenderbuffers(1, &sceneDepth);
   if (resolveFbo) glDeleteFramebuffers(1, &resolveFbo);
   if (resolveColor) glDeleteRenderbuffers(1, &resolveColor);
   if (resolveDepth) glDeleteRenderbuffers(1, &resolveDepth);
-  msaaFbo = msaaColor = msaaDepth = resolveFbo = resolveColor = resolveDepth = 0;
+  sceneFbo = sceneColor = sceneDepth = resolveFbo = resolveColor = resolveDepth = 0;
   fbWidth = w;
   fbHeight = h;
 
-  auto makeTarget = [&](GLuint& fbo, GLuint& color, GLuint& depth, int s) {
+  auto makeTarget = [&](GLuint& fbo, GLuint& color, GLuint& depth, int tw, int th, int s) {
     glGenFramebuffers(1, &fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glGenRenderbuffers(1, &color);
     glBindRenderbuffer(GL_RENDERBUFFER, color);
-    if (s > 1) glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_RGBA8, w, h);
-    else glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    if (s > 1) glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_RGBA8, tw, th);
+    else glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, tw, th);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
     glGenRenderbuffers(1, &depth);
     glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    if (s > 1) glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_DEPTH24_STENCIL8, w, h);
-    else glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    if (s > 1) glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_DEPTH24_STENCIL8, tw, th);
+    else glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, tw, th);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
     return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   };
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-  samples = std::min(wantSamples, static_cast<int>(maxSamples));
-  if (samples > 1 && !makeTarget(msaaFbo, msaaColor, msaaDepth, samples)) {
+  samples = std::min(quality.samples, static_cast<int>(maxSamples));
+  if (samples > 1 && !makeTarget(sceneFbo, sceneColor, sceneDepth, w, h, samples)) {
     Log::Warning(Str("RenderSystem: ", samples, "x multisampling unavailable; drawing without it"));
+    glDeleteFramebuffers(1, &sceneFbo);
+    sceneFbo = 0;
     samples = 0;
   }
   if (samples <= 1) samples = 0;
-  if (!makeTarget(resolveFbo, resolveColor, resolveDepth, 0))
+  sceneW = w;
+  sceneH = h;
+  if (!samples && quality.sceneScale < 1.0f) {
+    sceneW = std::max(1, static_cast<int>(std::lround(w * quality.sceneScale)));
+    sceneH = std::max(1, static_cast<int>(std::lround(h * quality.sceneScale)));
+    if (!makeTarget(sceneFbo, sceneColor, sceneDepth, sceneW, sceneH, 0)) {
+      Log::Warning(Str("RenderSystem: cannot make a ", sceneW, " x ", sceneH, " scene buffer; drawing at the window's size"));
+      glDeleteFramebuffers(1, &sceneFbo);
+      sceneFbo = 0;
+      sceneW = w;
+      sceneH = h;
+    }
+  }
+  if (!makeTarget(resolveFbo, resolveColor, resolveDepth, w, h, 0))
     Log::Error(Str("RenderSystem: cannot make a ", w, " x ", h, " scene buffer"));
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -313,10 +341,10 @@ void RenderSystem::Impl::Shutdown() {
 // ---------------------------------------------------------------------------------------
 // The passes of a frame.
 
-void RenderSystem::Impl::BeginFrame(int w, int h, int wantSamples) {
+void RenderSystem::Impl::BeginFrame(int w, int h) {
   drawCalls = 0;
   visibleRenderers = 0;
-  EnsureTargets(w, h, wantSamples);
+  EnsureTargets(w, h);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
@@ -385,17 +413,29 @@ void RenderSystem::Impl::TextureCamerasPass(const std::vector<Camera*>& cameras,
 }
 
 void RenderSystem::Impl::ScreenCamerasPass(const std::vector<Camera*>& cameras, const FrameLight& light,
-                                           Camera* mainCam, int w, int h) {
-  glBindFramebuffer(GL_FRAMEBUFFER, samples ? msaaFbo : resolveFbo);
-  glViewport(0, 0, w, h);
+                                           Camera* mainCam) {
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo ? sceneFbo : resolveFbo);
+  glViewport(0, 0, sceneW, sceneH);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   for (Camera* cam : cameras)
-    if (!cam->targetTexture()) DrawCamera(cam, w, h, false, light, mainCam);
+    if (!cam->targetTexture()) DrawCamera(cam, sceneW, sceneH, false, light, mainCam);
+}
+
+// A smaller scene buffer is stretched over the window's, under the interface.
+void RenderSystem::Impl::UpscaleScene() {
+  if (samples || !sceneFbo) return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo);
+  glBlitFramebuffer(0, 0, sceneW, sceneH, 0, 0, fbWidth, fbHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
 }
 
 // Overlays in pixels, top-left origin, after every camera.
 void RenderSystem::Impl::OverlayPass(int w, int h) {
+  // Into the multisampled buffer when there is one (its edges are smoothed too), else at the
+  // window's size.
+  glBindFramebuffer(GL_FRAMEBUFFER, samples ? sceneFbo : resolveFbo);
+  glViewport(0, 0, w, h);
   if (overlays.empty()) return;
   std::stable_sort(overlays.begin(), overlays.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   glDisable(GL_DEPTH_TEST);
@@ -439,7 +479,7 @@ void RenderSystem::Impl::OverlayPass(int w, int h) {
 // The multisampled buffer into the resolved copy (which screenshots read), that into the window.
 void RenderSystem::Impl::Resolve(int w, int h) {
   if (samples) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo);
     glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
@@ -457,7 +497,7 @@ void RenderSystem::Impl::Resolve(int w, int h) {
 void RenderSystem::Impl::DrawCamera(Camera* cam, int vw, int vh, bool flipY, const FrameLight& light,
                                     Camera* mainCam) {
   CameraView v = ViewOf(cam, vw, vh, flipY);
-  ClearAndSky(v);
+  std::shared_ptr<Material> sky = Clear(v);
 
   const std::vector<MeshRenderer*>& renderers = statics.Loose();
   maskedMerged.clear();
@@ -472,9 +512,12 @@ void RenderSystem::Impl::DrawCamera(Camera* cam, int vw, int vh, bool flipY, con
   }
   RenderQueues queues = BuildRenderQueues(*drawn, v.position, v.viewProj, maskedMerged);
   if (cam == mainCam) visibleRenderers = queues.visibleRenderers;
-
   SetCameraUniforms(v, light);
   DrawItems(queues.opaque, light.shadows);
+  if (sky) {
+    DrawSky(v, *sky);
+    glUseProgram(programs.lit.id);  // its uniforms stay as set
+  }
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
@@ -484,43 +527,17 @@ void RenderSystem::Impl::DrawCamera(Camera* cam, int vw, int vh, bool flipY, con
   glDisable(GL_BLEND);
 }
 
-void RenderSystem::Impl::ClearAndSky(const CameraView& v) {
+// Clears what the camera's flags ask for; answers the sky material when a sky is due.
+std::shared_ptr<Material> RenderSystem::Impl::Clear(const CameraView& v) {
   Camera* cam = v.camera;
   switch (cam->clearFlags()) {
     case CameraClearFlags::Skybox: {
       glClear(GL_DEPTH_BUFFER_BIT);
       std::shared_ptr<Material> sky = RenderSettings::skybox();
-      if (!sky) {
-        Color bg = cam->backgroundColor();
-        glClearColor(bg.r, bg.g, bg.b, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        break;
-      }
-      const SkyProgram& p = programs.sky;
-      Matrix4x4 viewRot = v.view;
-      viewRot.m[12] = viewRot.m[13] = viewRot.m[14] = 0.0f;
-      Matrix4x4 inv = (v.projection * viewRot).inverse();
-      glUseProgram(p.id);
-      glUniformMatrix4fv(p.invViewProj, 1, GL_FALSE, inv.data());
-      Color top = sky->GetColor("_TopColor"), hor = sky->GetColor("_HorizonColor"), bot = sky->GetColor("_BottomColor"),
-            tint = sky->color();
-      glUniform3f(p.top, top.r, top.g, top.b);
-      glUniform3f(p.horizon, hor.r, hor.g, hor.b);
-      glUniform3f(p.bottom, bot.r, bot.g, bot.b);
-      glUniform1f(p.exponent, std::max(0.01f, sky->GetFloat("_Exponent", 1.0f)));
-      glUniform4f(p.tint, tint.r, tint.g, tint.b, tint.a);
-      auto pano = sky->mainTexture();
-      glUniform1i(p.hasTexture, pano ? 1 : 0);
-      glActiveTexture(GL_TEXTURE0);
-      glBindTexture(GL_TEXTURE_2D, pano ? Upload(*pano) : WhiteTexture());
-      glUniform1i(p.panorama, 0);
-      glDepthMask(GL_FALSE);
-      glDisable(GL_CULL_FACE);
-      glBindVertexArray(emptyVao);
-      glDrawArrays(GL_TRIANGLES, 0, 3);
-      ++drawCalls;
-      glEnable(GL_CULL_FACE);
-      glDepthMask(GL_TRUE);
+      if (sky) return sky;
+      Color bg = cam->backgroundColor();
+      glClearColor(bg.r, bg.g, bg.b, 1.0f);
+      glClear(GL_COLOR_BUFFER_BIT);
       break;
     }
     case CameraClearFlags::SolidColor: {
@@ -532,6 +549,37 @@ void RenderSystem::Impl::ClearAndSky(const CameraView& v) {
     case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
     case CameraClearFlags::Nothing: break;
   }
+  return nullptr;
+}
+
+// The sky lies on the far plane: drawn after the opaque items, the depth test leaves it
+// only the pixels that nothing covers, so it is shaded once per uncovered pixel.
+void RenderSystem::Impl::DrawSky(const CameraView& v, const Material& sky) {
+  const SkyProgram& p = programs.sky;
+  Matrix4x4 viewRot = v.view;
+  viewRot.m[12] = viewRot.m[13] = viewRot.m[14] = 0.0f;
+  Matrix4x4 inv = (v.projection * viewRot).inverse();
+  glUseProgram(p.id);
+  glUniformMatrix4fv(p.invViewProj, 1, GL_FALSE, inv.data());
+  Color top = sky.GetColor("_TopColor"), hor = sky.GetColor("_HorizonColor"), bot = sky.GetColor("_BottomColor"),
+        tint = sky.color();
+  glUniform3f(p.top, top.r, top.g, top.b);
+  glUniform3f(p.horizon, hor.r, hor.g, hor.b);
+  glUniform3f(p.bottom, bot.r, bot.g, bot.b);
+  glUniform1f(p.exponent, std::max(0.01f, sky.GetFloat("_Exponent", 1.0f)));
+  glUniform4f(p.tint, tint.r, tint.g, tint.b, tint.a);
+  auto pano = sky.mainTexture();
+  glUniform1i(p.hasTexture, pano ? 1 : 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, pano ? Upload(*pano) : WhiteTexture());
+  glUniform1i(p.panorama, 0);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++drawCalls;
+  glEnable(GL_CULL_FACE);
+  glDepthMask(GL_TRUE);
 }
 
 void RenderSystem::Impl::SetCameraUniforms(const CameraView& v, const FrameLight& light) {
@@ -579,6 +627,7 @@ void RenderSystem::Impl::DrawItems(const std::vector<RenderItem>& items, bool sh
     glUniform1i(p.lit, m.shader() == ShaderKind::Unlit ? 0 : 1);
     glUniform1i(p.shadows, shadows && it.receiveShadows ? 1 : 0);
     auto tex = m.mainTexture();
+    glUniform1i(p.hasTexture, tex ? 1 : 0);
     glBindTexture(GL_TEXTURE_2D, tex ? Upload(*tex) : WhiteTexture());
     glBindVertexArray(gpu->vao);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(it.range.indexCount), GL_UNSIGNED_INT,
@@ -609,6 +658,7 @@ void RenderSystem::Impl::DrawTexts(const CameraView& v) {
   glUniform4f(p.texST, 1, 1, 0, 0);
   glUniform1i(p.uvSpace, 0);
   glUniform1i(p.lit, 0);
+  glUniform1i(p.hasTexture, 1);
   for (const TextGeometry::Batch& b : g.batches) {
     glBindTexture(GL_TEXTURE_2D, Upload(*b.atlas));
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.count), GL_UNSIGNED_INT,
@@ -656,6 +706,22 @@ unsigned RenderSystem::windowId() const { return impl->window.Id(); }
 const std::string& RenderSystem::rendererName() const { return impl->rendererName; }
 bool RenderSystem::softwareRenderer() const { return impl->software; }
 int RenderSystem::multisampling() const { return impl->samples; }
+const RenderQuality& RenderSystem::quality() const { return impl->quality; }
+int RenderSystem::sceneWidth() const { return impl->sceneW; }
+int RenderSystem::sceneHeight() const { return impl->sceneH; }
+
+RenderQuality ChooseQuality(const RenderConfig& config, bool softwareRenderer) {
+  RenderQuality q;
+  // A software renderer pays for every sample, texel and pixel on the CPU: it draws with
+  // fewer of each; a GPU keeps the full look.
+  q.samples = config.msaaSamples >= 0 ? config.msaaSamples : softwareRenderer ? 0 : 4;
+  q.shadowMapSize = config.shadowMapSize > 0 ? config.shadowMapSize : softwareRenderer ? 1024 : 2048;
+  q.shadowTaps = config.shadowFilterTaps < 0 ? (softwareRenderer ? 1 : 9) : config.shadowFilterTaps <= 1 ? 1 : 9;
+  q.sceneScale = config.sceneScale > 0.0f ? std::clamp(config.sceneScale, 0.25f, 1.0f) : softwareRenderer ? 0.75f : 1.0f;
+  // A multisampled buffer is resolved at its own size.
+  if (q.samples > 1) q.sceneScale = 1.0f;
+  return q;
+}
 
 void RenderSystem::SubmitOverlay(const DrawList2D& list, int sortingOrder) {
   if (list.empty()) return;
@@ -672,7 +738,7 @@ void RenderSystem::Render() {
   h = std::max(1, h);
   if (w != Screen::width() || h != Screen::height()) Screen::SetDisplayInfo(w, h, Screen::dpi(), Screen::refreshRate());
 
-  d.BeginFrame(w, h, cfg.msaaSamples >= 0 ? cfg.msaaSamples : d.software ? 0 : 4);
+  d.BeginFrame(w, h);
   d.statics.Update(MeshRenderer::allRenderers());
   std::vector<Camera*> cameras = Camera::allCameras();
   std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth() < b->depth(); });
@@ -684,7 +750,8 @@ void RenderSystem::Render() {
     d.ShadowPass(light);
   }
   d.TextureCamerasPass(cameras, light, mainCam);
-  d.ScreenCamerasPass(cameras, light, mainCam, w, h);
+  d.ScreenCamerasPass(cameras, light, mainCam);
+  d.UpscaleScene();
   d.OverlayPass(w, h);
   d.Resolve(w, h);
 

@@ -2,9 +2,11 @@
 // windowed runs (headless runs never make one, so nothing touches GL there).
 //
 // Each frame (Render phase): shadow map of the sun around the main camera's view, then
-// cameras with a target texture into their RenderTexture, then the screen's cameras: sky,
-// opaque renderers front to back, transparent ones back to front, 3D texts; then the 2D
-// overlays submitted for this frame in ascending sortingOrder.
+// cameras with a target texture into their RenderTexture, then the screen's cameras: opaque
+// renderers front to back, the sky where none covers it, transparent ones back to front, 3D
+// texts; then the 2D overlays submitted for this frame in ascending sortingOrder. How many
+// samples, shadow texels and scene pixels it draws with is chosen for the renderer in use
+// (ChooseQuality).
 //
 // The window's events are left to the input system; its size is read back every frame.
 // The window itself is the platform's (detail/GlWindow.h).
@@ -29,10 +31,28 @@ struct RenderConfig {
   // Multisampling of the scene buffer (0 or 1 for none). -1 chooses for the renderer: 4 on
   // a GPU, none on a software renderer, where 4 samples double the cost of a frame.
   int msaaSamples = -1;
-  int shadowMapSize = 2048;
+  // Edge of the square shadow map in texels. -1 chooses for the renderer: 2048 on a GPU, 1024
+  // on a software renderer.
+  int shadowMapSize = -1;
+  // Shadow-map lookups per pixel: 9 (a 3x3 filter) or 1 (one filtered compare, 2x2 texels).
+  // -1 chooses for the renderer: 9 on a GPU, 1 on a software renderer.
+  int shadowFilterTaps = -1;
   // How far from the camera shadows reach, metres.
   float shadowDistance = 60.0f;
+  // The 3D scene's buffer size relative to the window (0.25 to 1); the interface is always
+  // drawn at the window's size. -1 chooses for the renderer: 1 on a GPU, 0.75 on a software
+  // renderer, where the cost of a frame grows with its pixels. Without multisampling only.
+  float sceneScale = -1.0f;
 };
+
+// What a renderer of this config draws with, once the GPU is known.
+struct RenderQuality {
+  int samples = 0;
+  int shadowMapSize = 2048;
+  int shadowTaps = 9;
+  float sceneScale = 1.0f;
+};
+RenderQuality ChooseQuality(const RenderConfig& config, bool softwareRenderer);
 
 class RenderSystem : public EngineSystem {
  public:
@@ -76,6 +96,11 @@ class RenderSystem : public EngineSystem {
   bool softwareRenderer() const;
   // Samples per pixel of the scene buffer in use (0: none).
   int multisampling() const;
+  // What this renderer draws with (chosen by ChooseQuality at creation).
+  const RenderQuality& quality() const;
+  // Size of the 3D scene's buffer in pixels (the drawable's, scaled by quality().sceneScale).
+  int sceneWidth() const;
+  int sceneHeight() const;
 
   struct Impl;
 

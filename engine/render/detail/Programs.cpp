@@ -19,10 +19,10 @@ extern const char* const kOverlayFrag;
 
 namespace {
 
-GLuint CompileStage(GLenum type, const char* body, const char* what) {
+GLuint CompileStage(GLenum type, const char* body, const char* what, const char* defines = "") {
   GLuint s = glCreateShader(type);
-  const char* parts[2] = {GlWindow::ShaderVersionLine(), body};
-  glShaderSource(s, 2, parts, nullptr);
+  const char* parts[3] = {GlWindow::ShaderVersionLine(), defines, body};
+  glShaderSource(s, 3, parts, nullptr);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -36,9 +36,9 @@ GLuint CompileStage(GLenum type, const char* body, const char* what) {
   return s;
 }
 
-GLuint LinkProgram(const char* vs, const char* fs, const char* what) {
-  GLuint v = CompileStage(GL_VERTEX_SHADER, vs, what);
-  GLuint f = CompileStage(GL_FRAGMENT_SHADER, fs, what);
+GLuint LinkProgram(const char* vs, const char* fs, const char* what, const char* defines = "") {
+  GLuint v = CompileStage(GL_VERTEX_SHADER, vs, what, defines);
+  GLuint f = CompileStage(GL_FRAGMENT_SHADER, fs, what, defines);
   if (!v || !f) return 0;
   GLuint p = glCreateProgram();
   glAttachShader(p, v);
@@ -60,10 +60,10 @@ GLuint LinkProgram(const char* vs, const char* fs, const char* what) {
 
 }  // namespace
 
-bool LoadPrograms(Programs& out) {
+bool LoadPrograms(Programs& out, const char* litDefines) {
   using namespace shader_source;
   LitProgram& lit = out.lit;
-  lit.id = LinkProgram(kLitVert, kLitFrag, "lit");
+  lit.id = LinkProgram(kLitVert, kLitFrag, "lit", litDefines);
   out.shadow.id = LinkProgram(kShadowVert, kShadowFrag, "shadow");
   out.sky.id = LinkProgram(kSkyVert, kSkyFrag, "sky");
   out.overlay.id = LinkProgram(kOverlayVert, kOverlayFrag, "overlay");
@@ -75,6 +75,7 @@ bool LoadPrograms(Programs& out) {
   at(lit.id, lit.viewProj, "uViewProj");
   at(lit.id, lit.baseColor, "uBaseColor");
   at(lit.id, lit.baseMap, "uBaseMap");
+  at(lit.id, lit.hasTexture, "uHasTexture");
   at(lit.id, lit.texST, "uTexST");
   at(lit.id, lit.lit, "uLit");
   at(lit.id, lit.ambient, "uAmbient");

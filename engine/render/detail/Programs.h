@@ -10,7 +10,7 @@ namespace engine::render_detail {
 // Lit and unlit meshes, and the 3D texts.
 struct LitProgram {
   GLuint id = 0;
-  GLint model = -1, normalMatrix = -1, viewProj = -1, baseColor = -1, baseMap = -1, texST = -1, lit = -1,
+  GLint model = -1, normalMatrix = -1, viewProj = -1, baseColor = -1, baseMap = -1, hasTexture = -1, texST = -1, lit = -1,
         ambient = -1, lightDir = -1, lightColor = -1, shadows = -1, shadowStrength = -1, shadowMap = -1,
         lightViewProj = -1, shadowTexel = -1, cameraPos = -1, fogMode = -1, fogParams = -1, fogColor = -1,
         uvSpace = -1;
@@ -44,6 +44,6 @@ struct Programs {
 
 // Compiles and links every program in the current context. False, with a log line naming
 // the program and the compiler's message, when one fails.
-bool LoadPrograms(Programs& out);
+bool LoadPrograms(Programs& out, const char* litDefines);
 
 }  // namespace engine::render_detail

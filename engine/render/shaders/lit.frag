@@ -1,12 +1,16 @@
-// Base colour and texture, sun light with a 3x3 filtered shadow map, sky-lit ambient, fog.
+// Base colour and texture, sun light with a filtered shadow map, sky-lit ambient, fog.
+// SHADOW_TAPS (set by the renderer): 9 for a 3x3 filter, 1 for one filtered compare.
 precision highp float;
 precision highp sampler2DShadow;
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
+in vec4 vLightPos;     // the fragment in the shadow map's space
+in vec4 vLightNormal;  // the normal there (w = 0), to push the lookup off the surface
 uniform vec4 uBaseColor;
 uniform sampler2D uBaseMap;
+uniform int uHasTexture;       // 0: no texture, the colours alone
 uniform vec4 uTexST;           // scale xy, offset zw
 uniform int uLit;              // 0: unlit
 uniform vec3 uAmbient;
@@ -15,7 +19,6 @@ uniform vec3 uLightColor;
 uniform int uShadows;          // 0: none
 uniform float uShadowStrength;
 uniform sampler2DShadow uShadowMap;
-uniform mat4 uLightViewProj;
 uniform float uShadowTexel;    // world size of one shadow texel
 uniform vec3 uCameraPos;
 uniform int uFogMode;          // 0 off, 1 linear, 2 exp, 3 exp2
@@ -23,28 +26,37 @@ uniform vec4 uFogParams;       // start, end, density
 uniform vec3 uFogColor;
 layout(location = 0) out vec4 fragColor;
 
-float ShadowFactor(vec3 n) {
-  vec3 p = vWorldPos + n * (uShadowTexel * 1.5);
-  vec4 ls = uLightViewProj * vec4(p, 1.0);
+// `push`: how far along the unit normal the lookup moves, in the normal's direction.
+float ShadowFactor(float push) {
+  // The light's projection is orthographic, so its coordinates interpolate exactly.
+  vec4 ls = vLightPos + vLightNormal * push;
   vec3 c = ls.xyz / ls.w * 0.5 + 0.5;
   if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
+#if SHADOW_TAPS == 1
+  return texture(uShadowMap, vec3(c.xy, c.z - 0.0005));
+#else
   vec2 texel = vec2(1.0) / vec2(textureSize(uShadowMap, 0));
   float sum = 0.0;
   for (int y = -1; y <= 1; ++y)
     for (int x = -1; x <= 1; ++x)
       sum += texture(uShadowMap, vec3(c.xy + vec2(float(x), float(y)) * texel, c.z - 0.0005));
   return sum / 9.0;
+#endif
 }
 
 void main() {
-  vec4 base = uBaseColor * vColor * texture(uBaseMap, vec2(vUv.x, 1.0 - vUv.y) * uTexST.xy + uTexST.zw);
+  vec4 base = uBaseColor * vColor;
+  if (uHasTexture != 0) base *= texture(uBaseMap, vec2(vUv.x, 1.0 - vUv.y) * uTexST.xy + uTexST.zw);
   vec3 rgb = base.rgb;
   if (uLit != 0) {
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
+    float invLength = inversesqrt(dot(vNormal, vNormal));
+    vec3 n = vNormal * invLength;
+    float side = gl_FrontFacing ? 1.0 : -1.0;
+    n *= side;
     float ndl = max(dot(n, -uLightDir), 0.0);
     float shadow = 1.0;
-    if (uShadows != 0 && ndl > 0.0) shadow = mix(1.0, ShadowFactor(n), uShadowStrength);
+    if (uShadows != 0 && ndl > 0.0)
+      shadow = mix(1.0, ShadowFactor(side * invLength * uShadowTexel * 1.5), uShadowStrength);
     // Sky-lit from above, a little darker underneath.
     vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
     rgb = base.rgb * (ambient + uLightColor * ndl * shadow);

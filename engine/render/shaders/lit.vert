@@ -5,11 +5,14 @@ layout(location = 3) in vec4 aColor;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
 uniform int uUvSpace;           // 0 mesh uvs, 1 world metres along the main axis
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
+out vec4 vLightPos;
+out vec4 vLightNormal;
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
   vWorldPos = world.xyz;
@@ -20,5 +23,7 @@ void main() {
     vUv = a.y >= max(a.x, a.z) ? world.xz : (a.x >= a.z ? world.zy : world.xy);
   }
   vColor = aColor;
+  vLightPos = uLightViewProj * world;
+  vLightNormal = uLightViewProj * vec4(vNormal, 0.0);
   gl_Position = uViewProj * world;
 }

@@ -29,6 +29,8 @@ TEST(RenderDemo, ScreenshotUnderXvfb) {
   std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(output.find("llvmpipe"), std::string::npos) << output;
   EXPECT_NE(output.find("(software: no multisampling"), std::string::npos) << output;
+  // It draws the 3D scene into a smaller buffer, stretched to the window's size below.
+  EXPECT_NE(output.find("the scene at 75% of the window"), std::string::npos) << output;
   int w = 0, h = 0, n = 0;
   unsigned char* px = stbi_load(png.string().c_str(), &w, &h, &n, 3);
   ASSERT_NE(px, nullptr);
