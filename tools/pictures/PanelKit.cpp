@@ -1,6 +1,6 @@
-// The panel kit: one card, one title band, one button face, one round button and one inset,
-// all white so each screen tints them. Drawn at two pixels a canvas unit and sliced, so a
-// card of any size keeps its corners and its shadow.
+// The panel kit: one card, one title band, one button face (and its outline), one round
+// button and one inset, all white so each screen tints them. Drawn at two pixels a canvas
+// unit and sliced, so a card of any size keeps its corners and its shadow.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -80,6 +80,17 @@ InterfacePicture Button() {
   return {"Pictures/Panel/Button", std::move(c), Slicing(kRadius, kRadius + kLip, kRadius, kRadius)};
 }
 
+// The outline that marks the chosen item: the button face's shape, hollow.
+InterfacePicture Frame() {
+  constexpr float kRadius = 22, kStroke = 6;
+  const float w = 2 * kRadius + 4, h = 2 * kRadius + 4;
+  Canvas c(static_cast<int>(w * kPpu), static_cast<int>(h * kPpu));
+  Board b = Units(c);
+  b.Paint(s::Subtract(Rect(0, 0, w, h, kRadius), Rect(kStroke, kStroke, w - kStroke, h - kStroke, kRadius - kStroke)),
+          Color::white());
+  return {"Pictures/Panel/Frame", std::move(c), Slicing(kRadius, kRadius, kRadius, kRadius)};
+}
+
 InterfacePicture Round() {
   constexpr float kSize = 96, kLip = 4;
   Canvas c(static_cast<int>(kSize * kPpu), static_cast<int>(kSize * kPpu));
@@ -109,6 +120,7 @@ std::vector<InterfacePicture> PanelKit() {
   out.push_back(Card());
   out.push_back(TitleBand());
   out.push_back(Button());
+  out.push_back(Frame());
   out.push_back(Round());
   out.push_back(Inset());
   return out;

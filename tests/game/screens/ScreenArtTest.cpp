@@ -1,8 +1,10 @@
 // The shipped screen templates wear the picture tool's interface sprites: each button that
 // used to spell out a word where a picture belongs shows its icon (and takes the touch itself,
-// the icon letting it through).
+// the icon letting it through), and every screen's card is the one panel style: the card
+// sprite, nine-sliced, under a title band.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -81,6 +83,33 @@ TEST_F(ScreenArt, ButtonsShowTheirIcons) {
       {"PlayGUIB", "Boosters/HighJump/UnuseGroup/RewardButton/Buy/Coin", "Coin", false},
       {"PlayGUIB", "Boosters/Jetpack/UnuseGroup/RewardButton/Ads", "Video", false},
       {"PlayGUIB", "CameraTutorial/Icon", "Swipe", false},
+      {"SettingGUIB", "Dim/Card/CloseButton/Icon", "Close", true},
+      {"SettingGUIB", "Dim/Card/MusicToggle/Icon", "Music", false},
+      {"SettingGUIB", "Dim/Card/SoundToggle/Icon", "Sound", false},
+      {"SettingGUIB", "Dim/Card/VibrationToggle/Icon", "Vibration", false},
+      {"SettingGUIB", "Dim/Card/RestartButton/Icon", "Replay", false},
+      {"SettingGUIB", "Dim/Card/RestoreButton/Icon", "Restore", false},
+      {"ShopGUIB", "Panel/CloseButton/Icon", "Close", true},
+      {"ShopGUIB", "Templates/Item/BuyButton/Icon", "Coin", false},
+      {"ShopGUIB", "Templates/Item/WatchButton/Icon", "Video", true},
+      {"SkinGUIB", "Panel/CloseButton/Icon", "Close", true},
+      {"SkinGUIB", "Templates/Row/RewardButton/Ads/Icon", "Video", false},
+      {"SkinGUIB", "Templates/Row/RewardButton/Buy/Coin", "Coin", false},
+      {"GiftGUIB", "Dim/Card/CloseButton/Icon", "Close", true},
+      {"GiftGUIB", "Dim/Card/GetButton/AdTag", "Video", false},
+      {"GiftGUIB", "Dim/Card/BuyButton/Icon", "Coin", false},
+      {"ClearStageGUIB", "Dim/Card/Reward/Coin", "Coin", false},
+      {"ClearStageGUIB", "Dim/Card/GetSkinButton/Video", "Video", false},
+      {"ClearStageGUIB", "Dim/Card/NextButton/Icon", "Next", false},
+      {"RipGUIB", "Dim/Card/ReviveButton/Video", "Video", false},
+      {"RipGUIB", "Dim/Card/SkipButton/Video", "Video", false},
+      {"RipGUIB", "Dim/Card/ReplayButton/Icon", "Replay", false},
+      {"RestartGameGUIB", "Dim/Card/CloseButton/Icon", "Close", true},
+      {"RestartGameGUIB", "Dim/Card/RestartButton/Icon", "Replay", false},
+      {"NameGUI", "Dim/Card/NameField/RandomButton/Icon", "Dice", true},
+      {"NameGUI", "Dim/Card/ConfirmButton/Icon", "Check", false},
+      {"RateGUI", "Dim/Card/CloseButton/Icon", "Close", true},
+      {"CurrencyGUIB", "CoinBar/CoinIcon", "Coin", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.screen) + " " + c.icon);
@@ -95,6 +124,40 @@ TEST_F(ScreenArt, ButtonsShowTheirIcons) {
       EXPECT_EQ(Words(button), "") << button->name();
     }
   }
+}
+
+// Every card of every screen template: objects named Card (or Panel, the shop's and the
+// skins' full-height cards) that draw an image.
+TEST_F(ScreenArt, EveryCardIsThePanelKitsCardUnderATitleBand) {
+  const auto card = engine::Resources::Load<engine::Sprite>("Pictures/Panel/Card");
+  const auto band = engine::Resources::Load<engine::Sprite>("Pictures/Panel/TitleBand");
+  ASSERT_TRUE(card && band);
+  ASSERT_NE(card->border(), engine::Vector4()) << "the card is not sliced: its .sprite file is missing";
+  int cards = 0;
+  std::function<void(const std::string&, GameObject*)> visit = [&](const std::string& screen, GameObject* go) {
+    auto* image = go->GetComponent<engine::Image>();
+    if (image && (go->name() == "Card" || go->name() == "Panel")) {
+      SCOPED_TRACE(screen + " " + go->name());
+      ++cards;
+      EXPECT_EQ(image->sprite(), card);
+      EXPECT_EQ(image->type, engine::Image::Type::Sliced);
+      engine::Transform* header = go->transform()->Find("Header");
+      ASSERT_NE(header, nullptr) << "no title band";
+      auto* bandImage = header->gameObject()->GetComponent<engine::Image>();
+      ASSERT_NE(bandImage, nullptr);
+      EXPECT_EQ(bandImage->sprite(), band);
+      EXPECT_EQ(bandImage->type, engine::Image::Type::Sliced);
+    }
+    engine::Transform* t = go->transform();
+    for (int i = 0; i < t->childCount(); ++i) visit(screen, t->GetChild(i)->gameObject());
+  };
+  for (const std::string& path : engine::Resources::List("GUI")) {
+    const std::string screen = path.substr(path.find('/') + 1);
+    if (GameObject* root = Screen(screen)) visit(screen, root);
+  }
+  // Settings, shop, skins, gift, stage clear, death, restart, name, new land, rate, ad
+  // break, and the first ride's help on the play screen.
+  EXPECT_GE(cards, 12);
 }
 
 }  // namespace

@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "engine/audio/AudioMixer.h"
+#include "engine/core/Resources.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "game/gameplay/GameplayManagerB.h"
 #include "game/screens/LoadWorldGUIB.h"
@@ -188,20 +190,25 @@ TEST_F(SettingsScreenTest, SoundAndVibrationSwitchesStoreTheirStateForTheNextSta
   struct Switch {
     const char* path;
     std::function<bool()> stored;
+    const char* icon;  // shown while on; "<icon>Off" while off
   };
   const std::vector<Switch> switches = {
-      {"Dim/Card/MusicToggle", [] { return OrvAudioSettings::IsOn(AudioMixerGroupType::BgMusic); }},
-      {"Dim/Card/SoundToggle", [] { return OrvAudioSettings::IsOn(AudioMixerGroupType::SFX); }},
-      {"Dim/Card/VibrationToggle", [] { return OrvExtension::PlayerDatas::CanVibrate(); }}};
+      {"Dim/Card/MusicToggle", [] { return OrvAudioSettings::IsOn(AudioMixerGroupType::BgMusic); }, "Music"},
+      {"Dim/Card/SoundToggle", [] { return OrvAudioSettings::IsOn(AudioMixerGroupType::SFX); }, "Sound"},
+      {"Dim/Card/VibrationToggle", [] { return OrvExtension::PlayerDatas::CanVibrate(); }, "Vibration"}};
+  auto iconSprite = [](const std::string& name) { return engine::Resources::Load<engine::Sprite>("Pictures/Icons/" + name); };
   for (const Switch& sw : switches) {
     SCOPED_TRACE(sw.path);
     auto* button = Child<engine::Button>(screen, sw.path);
     auto* state = Child<engine::Text>(screen, std::string(sw.path) + "/State");
-    ASSERT_TRUE(button && state);
+    auto* icon = Child<engine::Image>(screen, std::string(sw.path) + "/Icon");
+    ASSERT_TRUE(button && state && icon);
     EXPECT_EQ(state->text(), "ON");
+    EXPECT_EQ(icon->sprite(), iconSprite(sw.icon));
     EXPECT_TRUE(sw.stored());
     button->Press();
     EXPECT_EQ(state->text(), "OFF");
+    EXPECT_EQ(icon->sprite(), iconSprite(std::string(sw.icon) + "Off"));
     EXPECT_FALSE(sw.stored());
   }
   EXPECT_EQ(engine::PlayerPrefs::GetInt("is_audio_on_BgMusic", 1), 0);
