@@ -152,9 +152,14 @@ void Canvas::Over(const Canvas& other, int ox, int oy) {
     }
 }
 
-bool Canvas::WritePng(const std::string& path) const {
+std::vector<std::uint8_t> Canvas::Rgba8() const {
   std::vector<std::uint8_t> bytes(px.size());
   for (size_t i = 0; i < px.size(); ++i) bytes[i] = static_cast<std::uint8_t>(std::lround(std::clamp(px[i], 0.0f, 1.0f) * 255));
+  return bytes;
+}
+
+bool Canvas::WritePng(const std::string& path) const {
+  const std::vector<std::uint8_t> bytes = Rgba8();
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
   if (!stbi_write_png(path.c_str(), w, h, 4, bytes.data(), w * 4)) {

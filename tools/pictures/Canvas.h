@@ -42,6 +42,8 @@ class Canvas {
   // `other` laid over this one with its top-left corner at (x, y).
   void Over(const Canvas& other, int x, int y);
 
+  // RGBA8, rows top first.
+  std::vector<std::uint8_t> Rgba8() const;
   // Rows top first; false (logged) when the file cannot be written.
   bool WritePng(const std::string& path) const;
 

@@ -24,6 +24,7 @@
 #include "game/rider/BikeRotator.h"
 #include "game/rider/BikerGraphic.h"
 #include "tools/pictures/Canvas.h"
+#include "tools/pictures/PalettePng.h"
 
 namespace pictures {
 
@@ -183,7 +184,8 @@ bool Save(const Canvas& c, const std::string& dir, const std::string& id) {
     std::fprintf(stderr, "picturegen: the picture of %s came out empty\n", id.c_str());
     return false;
   }
-  return c.WritePng(dir + id + ".png");
+  // Shown no larger than they are drawn here, where 256 colours look the same as millions.
+  return WritePalettePng(dir + id + ".png", c.width(), c.height(), c.Rgba8());
 }
 
 }  // namespace
