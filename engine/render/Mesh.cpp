@@ -112,6 +112,21 @@ void Mesh::Clear() {
   Touch();
 }
 
+void Mesh::ReleaseGeometry() {
+  std::vector<Vector3>().swap(verts);
+  std::vector<Vector3>().swap(norms);
+  std::vector<Vector2>().swap(uvs);
+  std::vector<Color>().swap(cols);
+  std::vector<std::uint32_t>().swap(indices);
+}
+
+std::uint32_t Mesh::IndexCount() const {
+  if (!indices.empty()) return static_cast<std::uint32_t>(indices.size());
+  std::uint32_t end = 0;
+  for (const SubMesh& s : subMeshes) end = std::max(end, s.indexStart + s.indexCount);
+  return end;
+}
+
 bool Mesh::Validate(std::string* error) const {
   auto fail = [&](std::string why) {
     if (error) *error = std::move(why);

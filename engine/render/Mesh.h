@@ -63,6 +63,11 @@ class Mesh : public Asset {
   void RecalculateNormals();
   // Drops everything; keeps the name.
   void Clear();
+  // Drops the vertex and index arrays but keeps the sub-mesh ranges, the bounds and the
+  // version: for a mesh that nothing reads again on the CPU, drawn from its GPU copy.
+  void ReleaseGeometry();
+  // Indices drawn: all of them, or after ReleaseGeometry, those the sub-meshes covered.
+  std::uint32_t IndexCount() const;
 
   // False (with the reason in `error`) when an index is out of range, the count is not a
   // multiple of 3 or a per-vertex array has the wrong length.

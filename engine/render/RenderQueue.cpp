@@ -39,7 +39,7 @@ RenderQueues BuildRenderQueues(const std::vector<MeshRenderer*>& renderers, cons
   for (const WorldMesh* w : merged) {
     if (!w->mesh || !w->material || !frustum.Intersects(w->bounds)) continue;
     q.visibleRenderers += w->renderers;
-    Mesh::SubMesh all{0, static_cast<std::uint32_t>(w->mesh->triangles().size())};
+    Mesh::SubMesh all{0, w->mesh->IndexCount()};
     (w->material->isTransparent() ? q.transparent : q.opaque)
         .push_back({nullptr, w->mesh, w->material, all, (w->bounds.center - cameraPosition).sqrMagnitude(),
                     w->model ? w->model : &identity,

@@ -379,7 +379,7 @@ void RenderSystem::Impl::ShadowPass(const FrameLight& light) {
     GpuMesh* gpu = Upload(mesh);
     glUniformMatrix4fv(programs.shadow.model, 1, GL_FALSE, model.data());
     glBindVertexArray(gpu->vao);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.triangles().size()), GL_UNSIGNED_INT, nullptr);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.IndexCount()), GL_UNSIGNED_INT, nullptr);
     ++drawCalls;
   };
   static const Matrix4x4 identity = Matrix4x4::identity();
@@ -740,6 +740,13 @@ void RenderSystem::Render() {
 
   d.BeginFrame(w, h);
   d.statics.Update(MeshRenderer::allRenderers());
+  // A merged copy is drawn from the GPU alone (a new one is made when a member changes):
+  // once uploaded, its arrays go (the driver holds the only copy it needs).
+  for (const StaticBatches::Batch* b : d.statics.Batches())
+    if (!b->mesh->triangles().empty()) {
+      Upload(*b->mesh);
+      b->mesh->ReleaseGeometry();
+    }
   std::vector<Camera*> cameras = Camera::allCameras();
   std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth() < b->depth(); });
   // The main camera drives shadows.

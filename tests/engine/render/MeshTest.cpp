@@ -190,3 +190,24 @@ TEST(Mesh, BadFilesLogAndLoadNothing) {
   EXPECT_EQ(Mesh::LoadFromFile("/nonexistent/mesh.json"), nullptr);
   EXPECT_TRUE(log.Contains("cannot open", LogLevel::Error));
 }
+
+// A mesh drawn from its GPU copy alone drops its arrays but not what drawing it needs: the
+// index count, the ranges, the bounds and the version (a new version would upload nothing).
+TEST(Mesh, ReleasedGeometryKeepsWhatDrawingNeeds) {
+  Mesh m;
+  m.SetVertices({{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}});
+  m.SetTriangles({0, 1, 2}, 0);
+  m.SetTriangles({1, 3, 2}, 1);
+  m.RecalculateBounds();
+  const std::uint64_t version = m.version();
+  const Bounds bounds = m.bounds();
+  EXPECT_EQ(m.IndexCount(), 6u);
+  m.ReleaseGeometry();
+  EXPECT_EQ(m.vertexCount(), 0);
+  EXPECT_TRUE(m.triangles().empty());
+  EXPECT_EQ(m.IndexCount(), 6u);
+  EXPECT_EQ(m.subMeshCount(), 2);
+  EXPECT_EQ(m.version(), version);
+  EXPECT_EQ(m.bounds().center, bounds.center);
+  EXPECT_EQ(m.bounds().extents, bounds.extents);
+}
