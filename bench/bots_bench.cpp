@@ -18,6 +18,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/render/Camera.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/tween/TweenSystem.h"
 #include "game/app/Autopilot.h"
@@ -100,12 +101,24 @@ void BM_BusiestStageWithBots(benchmark::State& state) {
 
   gm->player.Reset(rider);
   rider->SetIsActivated(true);
+  // A camera behind the rider, as the chase camera holds it, so that what is seen and how
+  // far is as in the game.
+  GameObject* cameraObject = GameObject::Create("Camera");
+  cameraObject->SetTag("MainCamera");
+  cameraObject->AddComponent<Camera>();
+  auto chase = [&] {
+    Transform* r = rider->transform();
+    Vector3 behind = r->position() - r->forward() * 6.0f + Vector3::up() * 3.5f;
+    cameraObject->transform()->SetPosition(behind);
+    cameraObject->transform()->LookAt(r->position() + Vector3::up());
+  };
   auto* pilot = GameObject::Create("Autopilot")->AddComponent<game::Autopilot>();
   pilot->followNext = false;
   auto restart = [&] {
     if (!rider->IsAlive()) rider->Revive();
     rider->SetPosition(start, false);
     eng->RunFrames(2);
+    chase();
     pilot->Follow(course);
   };
   restart();
@@ -114,6 +127,7 @@ void BM_BusiestStageWithBots(benchmark::State& state) {
   double botsSeen = 0;
   int64_t frames = 0;
   for (auto _ : state) {
+    chase();
     eng->Frame();
     botsSeen += static_cast<double>(bots->createdBots().size());
     ++frames;

@@ -96,15 +96,25 @@ void Transform::UpdateWorld() const {
   dirty = false;
 }
 
+// Setting what is already there changes nothing: no dirty subtree, no new version (many
+// parts set the same value every frame: a bone at rest, a hidden part, a wheel standing).
+namespace {
+bool Same(const Quaternion& a, const Quaternion& b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
+}  // namespace
+
 void Transform::SetLocalPosition(const Vector3& value) {
+  if (value == localPos) return;
   localPos = value;
   MarkDirty();
 }
 void Transform::SetLocalRotation(const Quaternion& value) {
-  localRot = value.normalized();
+  Quaternion q = value.normalized();
+  if (Same(q, localRot)) return;
+  localRot = q;
   MarkDirty();
 }
 void Transform::SetLocalScale(const Vector3& value) {
+  if (value == localScl) return;
   localScl = value;
   MarkDirty();
 }
@@ -128,12 +138,10 @@ const Matrix4x4& Transform::localToWorldMatrix() const {
 Matrix4x4 Transform::worldToLocalMatrix() const { return Matrix4x4::Inverse(localToWorldMatrix()); }
 
 void Transform::SetPosition(const Vector3& value) {
-  localPos = parentTransform ? parentTransform->InverseTransformPoint(value) : value;
-  MarkDirty();
+  SetLocalPosition(parentTransform ? parentTransform->InverseTransformPoint(value) : value);
 }
 void Transform::SetRotation(const Quaternion& value) {
-  localRot = parentTransform ? (Quaternion::Inverse(parentTransform->rotation()) * value).normalized() : value.normalized();
-  MarkDirty();
+  SetLocalRotation(parentTransform ? Quaternion::Inverse(parentTransform->rotation()) * value : value);
 }
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& r) {
   SetPosition(p);

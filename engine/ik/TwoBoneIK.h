@@ -42,14 +42,20 @@ class TwoBoneIK : public Component {
 
   // Solves at once (LateUpdate calls it); false when unset or degenerate (logged once).
   bool Solve();
+  // While driven, LateUpdate leaves solving to the owner, who calls Solve at its own rate.
+  void SetDriven(bool value) { driven = value; }
+  bool Driven() const { return driven; }
 
-  void LateUpdate() override { Solve(); }
+  void LateUpdate() override {
+    if (!driven) Solve();
+  }
 
  private:
   Ref<Transform> upper, middle, end, target, bendHint;
   float weight = 1.0f;
   float rotationWeight = 0.0f;
   bool warned = false;
+  bool driven = false;
 };
 
 }  // namespace engine

@@ -112,8 +112,12 @@ bool Autopilot::AnswerScreens() {
       return true;
     }
   // The first start's help panel: read, then closed as its button would.
-  for (TutorialManagerB* help : engine::GameObject::FindObjectsOfType<TutorialManagerB>())
-    if (help->gameObject()->activeInHierarchy()) help->Close();
+  // By index: closing runs hooks that may add or end panels.
+  const auto& panels = TutorialManagerB::All();
+  for (size_t i = 0; i < panels.size(); ++i) {
+    engine::GameObject* go = panels[i]->gameObject();
+    if (go && go->activeInHierarchy() && !go->IsDestroying()) panels[i]->Close();
+  }
   using OrvExtension::GUI::GUIController;
   if (!GUIController::HasInstance()) return false;
   for (const auto& [name, ref] : GUIController::Ins()->InstantiatedGUIs()) {

@@ -41,6 +41,7 @@ bool BikerBot::CheckFront(engine::RaycastHit& hit) {
 void BikerBot::OnConnected() {
   BikerGraphic* g = graphic.get();
   BikerBotManager* manager = BikerBotManager::Ins();
+  if (g) g->SetReducedDetail(true);
   if (!g || !manager) return;
   g->ChangeModel(manager->GetRandomSkinData());
   g->ChangeBike(manager->GetRandomBikeData());

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "game/data/ShopData.h"
+#include "game/rider/RiderPoseAnimator.h"
 #include "orvextension/PoolObjects.h"
 
 namespace game {
@@ -37,9 +38,20 @@ void BikerGraphic::RefreshBike() {
   MatchGraphic();
 }
 
+void BikerGraphic::SetReducedDetail(bool value) {
+  reducedDetail = value;
+  if (CharacterModelB* character = currentModel.get())
+    if (auto* pose = character->gameObject()->GetComponentInChildren<RiderPoseAnimator>(true))
+      pose->SetReducedDetail(value);
+}
+
 void BikerGraphic::MatchGraphic() {
   BikeModel* model = bike.get();
   CharacterModelB* character = currentModel.get();
+  // A pooled model may have served a holder of the other kind.
+  if (character)
+    if (auto* pose = character->gameObject()->GetComponentInChildren<RiderPoseAnimator>(true))
+      pose->SetReducedDetail(reducedDetail);
   if (character && model) {
     if (CharacterAnimatorB* animator = character->Animator()) animator->SetVehicle(model->GetVehicleType());
     if (character->LeftAimPoint) character->LeftAimPoint->SetFollowPoint(model->SteeringLeft.get());

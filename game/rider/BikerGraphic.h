@@ -46,6 +46,9 @@ class BikerGraphic : public engine::Component {
   void StartCycling();
   // The holder's rotators follow the current bike at its idle angle; then MatchGraphic.
   void RefreshBike();
+  // Bots: the character is posed as often as the camera needs (RiderPoseAnimator); kept for
+  // every model the holder spawns later.
+  void SetReducedDetail(bool value);
 
   float speed = 0.0f;
 
@@ -57,6 +60,7 @@ class BikerGraphic : public engine::Component {
   std::vector<engine::Ref<BikeRotator>> mainRotators;
   engine::Ref<CharacterModelB> currentModel;
   bool refreshed = false;
+  bool reducedDetail = false;
 };
 
 }  // namespace game

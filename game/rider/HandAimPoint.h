@@ -21,11 +21,19 @@ class HandAimPoint : public engine::Component {
   // Moves onto the follow point now (the frame update does the same).
   void Follow();
 
+  // While driven, the frame update leaves following to the owner (the pose controller of a
+  // bot, which follows and solves the limbs at its own rate).
+  void SetDriven(bool value) { driven = value; }
+  bool Driven() const { return driven; }
+
   void OnEnable() override;
-  void Update() override { Follow(); }
+  void Update() override {
+    if (!driven) Follow();
+  }
 
  private:
   engine::Ref<engine::Transform> main_transform;
+  bool driven = false;
 };
 
 }  // namespace game

@@ -1,9 +1,12 @@
 #include "game/rider/RiderPoseAnimator.h"
 
+#include <cmath>
 #include <cstdint>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
+#include "engine/render/Camera.h"
 #include "game/rider/HandAimPoint.h"
 
 namespace game {
@@ -24,7 +27,49 @@ const char* const kBoneNames[RiderPoseAnimator::BoneCount] = {
     "spine", "chest", "head", "upperArmL", "foreArmL", "upperArmR", "foreArmR", "thighL", "shinL", "thighR", "shinR"};
 
 bool Follows(const engine::Ref<HandAimPoint>& point) { return point && point->FollowPoint; }
+
+// Distance bands of reduced detail. Within kNearDistance a rider fills enough of the screen
+// that a skipped frame would show; beyond kFarDistance it is a few dozen pixels tall.
+constexpr float kNearDistance = 20.0f;
+constexpr float kFarDistance = 40.0f;
+// A rider with its bike fits in this sphere; the margin also covers a frame of camera turn,
+// so that a rider coming into view has been posed before it shows.
+constexpr float kViewRadius = 3.0f;
+
+uint32_t nextStagger = 0;
 }  // namespace
+
+int RiderPoseAnimator::DetailInterval(const Vector3& position) {
+  engine::Camera* cam = engine::Camera::main();
+  if (!cam) return 1;
+  engine::Transform* t = cam->transform();
+  const Vector3 offset = position - t->position();
+  const Vector3 local = Quaternion::Inverse(t->rotation()) * offset;
+  // Outside a side plane by more than the radius (measured along the plane's normal).
+  const float tanY = std::tan(cam->fieldOfView() * 0.5f * Mathf::Deg2Rad);
+  const float tanX = tanY * cam->aspect();
+  if (local.z < -kViewRadius || std::fabs(local.x) - local.z * tanX > kViewRadius * std::sqrt(1.0f + tanX * tanX) ||
+      std::fabs(local.y) - local.z * tanY > kViewRadius * std::sqrt(1.0f + tanY * tanY))
+    return 0;
+  const float distance = offset.magnitude();
+  return distance <= kNearDistance ? 1 : distance <= kFarDistance ? 2 : 4;
+}
+
+RiderPoseAnimator::RiderPoseAnimator() : stagger(nextStagger++) {}
+
+void RiderPoseAnimator::SetReducedDetail(bool value) {
+  reducedDetail = value;
+  posed = true;
+  pendingTime = 0.0f;
+  // The limbs and their targets wait for this controller instead of running on their own.
+  for (auto* ik : {&armLeft, &armRight, &legLeft, &legRight}) {
+    engine::TwoBoneIK* solver = ik->get();
+    if (!solver) continue;
+    solver->SetDriven(value);
+    if (engine::Transform* target = solver->Target())
+      if (auto* point = target->gameObject()->GetComponent<HandAimPoint>()) point->SetDriven(value);
+  }
+}
 
 int RiderPoseAnimator::StringToHash(std::string_view name) {
   uint32_t h = 2166136261u;  // FNV-1a
@@ -147,7 +192,18 @@ RiderPoseAnimator::Pose RiderPoseAnimator::Evaluate(int state, int vehicle) cons
 }
 
 void RiderPoseAnimator::Update() {
-  const float dt = engine::Time::deltaTime();
+  float dt = engine::Time::deltaTime();
+  if (reducedDetail) {
+    pendingTime += dt;
+    const int interval = DetailInterval(transform()->position());
+    const bool cameIntoView = interval > 0 && !seen;
+    seen = interval > 0;
+    posed = cameIntoView ||
+            (interval > 0 && (static_cast<uint64_t>(engine::Time::frameCount()) + stagger) % interval == 0);
+    if (!posed) return;
+    dt = pendingTime;
+    pendingTime = 0.0f;
+  }
   phase += dt * 9.0f;
   if (phase > 1000.0f) phase -= 1000.0f;
   if (triggers.count(kChangeState)) {
@@ -169,6 +225,17 @@ void RiderPoseAnimator::Update() {
   snap = false;
   if (fade < 1.0f) fade = transitionTime > 0.0f ? Mathf::Min(1.0f, fade + dt / transitionTime) : 1.0f;
   Apply(Evaluate(shownState, shownVehicle));
+}
+
+void RiderPoseAnimator::LateUpdate() {
+  if (!reducedDetail || !posed) return;
+  // Targets onto the grips and pedals first, as the bike stands after every update.
+  for (auto* ik : {&armLeft, &armRight, &legLeft, &legRight})
+    if (engine::TwoBoneIK* solver = ik->get())
+      if (engine::Transform* target = solver->Target())
+        if (auto* point = target->gameObject()->GetComponent<HandAimPoint>()) point->Follow();
+  for (auto* ik : {&armLeft, &armRight, &legLeft, &legRight})
+    if (engine::TwoBoneIK* solver = ik->get()) solver->Solve();
 }
 
 void RiderPoseAnimator::Apply(const Pose& target) {

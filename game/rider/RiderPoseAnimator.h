@@ -11,9 +11,13 @@
 // The limb solvers (TwoBoneIK, solving in LateUpdate) put the hands on the grips and the
 // feet on the pedals while driving; their weights go to 0 in the death pose so the limbs
 // fly loose.
+// With reduced detail (bots) the controller also moves the hands' and feet's targets and
+// solves the limbs itself, and does all of it only as often as the main camera needs: every
+// frame near it, every 2nd or 4th frame farther away, not at all out of its view.
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -59,9 +63,20 @@ class RiderPoseAnimator : public engine::Component {
   // The foot targets: the leg solvers only pull while these follow a pedal.
   engine::Ref<HandAimPoint> footLeft, footRight;
 
+  // Off by default (the player's rider, the shop previews): every part runs every frame.
+  void SetReducedDetail(bool value);
+  bool ReducedDetail() const { return reducedDetail; }
+  // Frames between pose updates for a rider at `position` as the main camera sees it now:
+  // 1 near, 2 or 4 farther, 0 out of view; 1 without a main camera.
+  static int DetailInterval(const engine::Vector3& position);
+  // Whether this frame's update posed the rider (always, without reduced detail).
+  bool PosedThisFrame() const { return posed; }
+
+  RiderPoseAnimator();
   void Awake() override;
   void OnEnable() override;
   void Update() override;
+  void LateUpdate() override;
 
  private:
   struct Pose {
@@ -88,6 +103,12 @@ class RiderPoseAnimator : public engine::Component {
   engine::Vector3 fromHips;
   std::array<engine::Quaternion, BoneCount> fromRotations{};
   float fromArmWeight = 0.0f, fromLegWeight = 0.0f;
+
+  bool reducedDetail = false;
+  bool posed = true;
+  bool seen = false;         // in view at the last reduced-detail check
+  float pendingTime = 0.0f;  // game time since the last pose update
+  uint32_t stagger = 0;      // spreads the reduced updates of many riders over the frames
 };
 
 }  // namespace game

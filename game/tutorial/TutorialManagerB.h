@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/core/Object.h"
 #include "engine/core/Reflect.h"
@@ -13,6 +14,8 @@ namespace game {
 class TutorialManagerB : public engine::Component {
  public:
   ENGINE_COMPONENT(TutorialManagerB)
+  TutorialManagerB();
+  ~TutorialManagerB() override;
   void Reflect(engine::FieldVisitor& v) override {
     v("closeButton", closeButton);
     v("showKey", showKey);
@@ -29,6 +32,9 @@ class TutorialManagerB : public engine::Component {
   // The stored flag: true once the panel has been closed.
   bool isShowed() const;
   void SetIsShowed(bool value);
+
+  // Every panel that exists, active or not, so that a per-frame check costs no scene walk.
+  static const std::vector<TutorialManagerB*>& All();
 
   engine::Ref<engine::Button> closeButton;
   std::string showKey = "ShowTutorial";

@@ -107,4 +107,19 @@ TEST(TransformTest, ChangeVersionGrowsWhenAnAncestorMoves) {
   parent->SetPosition({0, 1, 0});
   EXPECT_GT(child->changeVersion(), before);
   ExpectNear(child->position(), {0, 1, 0});
+
+  // Setting what is already there is no change; the smallest real change is one.
+  parent->SetLocalRotation(Quaternion::Euler(0, 30, 0));
+  parent->SetLocalScale({2, 2, 2});
+  before = child->changeVersion();
+  parent->SetPosition({0, 1, 0});
+  parent->SetLocalRotation(Quaternion::Euler(0, 30, 0));
+  parent->SetLocalScale({2, 2, 2});
+  child->SetLocalPosition(child->localPosition());
+  EXPECT_EQ(child->changeVersion(), before);
+  parent->SetLocalPosition({0, 1, 1e-6f});
+  EXPECT_GT(child->changeVersion(), before);
+  before = child->changeVersion();
+  parent->SetLocalRotation(parent->localRotation() * Quaternion::AngleAxis(0.01f, Vector3::up()));
+  EXPECT_GT(child->changeVersion(), before);
 }

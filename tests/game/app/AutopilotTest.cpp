@@ -22,6 +22,8 @@
 #include "game/app/StageCourseB.h"
 #include "game/rider/Biker.h"
 #include "game/rider/ControlPositionJoyStick.h"
+#include "game/tutorial/TutorialManagerB.h"
+#include "orvextension/StoredSettingsExtension.h"
 
 namespace game {
 namespace {
@@ -220,6 +222,36 @@ TEST_F(AutopilotCourse, WithoutACourseOrARiderItLetsGo) {
   rider->Die(false);
   eng->RunFrames(30);
   EXPECT_EQ(pilot->LastStick().magnitude(), 0.0f);
+}
+
+// A help panel that is up is closed as its button would close it (and remembered); one that
+// is hidden, or on its way out, is left alone.
+TEST_F(AutopilotCourse, ClosesAHelpPanelThatIsUpAndNoOther) {
+  using OrvExtension::StoredSettingsExtension;
+  auto panel = [](const char* key, bool active) {
+    GameObject* go = GameObject::Create(key);
+    go->SetActive(false);
+    auto* help = go->AddComponent<TutorialManagerB>();
+    help->showKey = key;
+    help->checkOnEnable = false;
+    go->SetActive(active);
+    return go;
+  };
+  GameObject* up = panel("HelpUp", true);
+  GameObject* hidden = panel("HelpHidden", false);
+  GameObject* leaving = panel("HelpLeaving", true);
+  engine::Destroy(leaving);
+  StartPilot();
+  eng->RunFrames(2);
+  EXPECT_FALSE(up->activeSelf());
+  EXPECT_TRUE(StoredSettingsExtension::GetBool("HelpUp", false));
+  EXPECT_FALSE(StoredSettingsExtension::GetBool("HelpHidden", false));
+  EXPECT_FALSE(StoredSettingsExtension::GetBool("HelpLeaving", false));
+  // A panel made later is answered too.
+  GameObject* later = panel("HelpLater", true);
+  eng->RunFrames(1);
+  EXPECT_FALSE(later->activeSelf());
+  EXPECT_FALSE(hidden->activeSelf());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Bike bots: skins and bikes dealt once each before repeats, a foreign record kind dealt as
-// none, and the bots following the player through world loads in the real world scenes.
+// none, the bots following the player through world loads in the real world scenes, and
+// their riders posed as often as the camera needs.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -14,6 +15,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "game/bots/BikerBot.h"
@@ -23,6 +25,7 @@
 #include "game/gameplay/GameplayManagerB.h"
 #include "game/rider/Biker.h"
 #include "game/rider/CharacterAnimatorB.h"
+#include "game/rider/RiderPoseAnimator.h"
 #include "game/world/CheckPointB.h"
 #include "game/world/WorldManager.h"
 #include "tests/game/bots/BotTestSupport.h"
@@ -144,6 +147,91 @@ TEST_F(BikeBots, InALinkJumpTheBikeIsAirborneAndMovingAndTheRiderLiftsOff) {
   eng->RunFrames(1);
   EXPECT_TRUE(bike->IsGrounded());
   EXPECT_FLOAT_EQ(animator->targetGroundWeight, 1);
+}
+
+// Near the camera a bot's rider is posed, its hands and feet put on the grips and pedals and
+// its limbs solved every frame, as the player's; farther away every 2nd or 4th frame; out of
+// view not at all, and at once when it comes into view. The player's rider never skips.
+TEST_F(BikeBots, ARiderIsPosedEveryFrameNearTheCameraLessOftenFartherAndNotOutOfView) {
+  Boot(false);
+  ASSERT_TRUE(Loaded());
+  bots_test::GapCourse course;
+  bots->test = true;
+  bots->testStartIndex = 0;
+  bots->testEndIndex = 2;
+  auto* bot = dynamic_cast<BikerBot*>(bots->CreateBot(false));
+  ASSERT_NE(bot, nullptr);
+  BikeModel* bike = bot->graphic->Bike();
+  CharacterModelB* model = bot->graphic->CurrentModel();
+  ASSERT_NE(bike, nullptr);
+  ASSERT_NE(model, nullptr);
+  auto* pose = model->GetComponent<RiderPoseAnimator>();
+  ASSERT_NE(pose, nullptr);
+  EXPECT_TRUE(pose->ReducedDetail());
+  engine::Transform* spine = model->transform()->Find("Hips/Spine");
+  engine::Transform* foreArm = model->transform()->Find("Hips/Spine/Chest/UpperArmL/ForeArmL");
+  engine::Transform* hand = model->transform()->Find("Hips/Spine/Chest/UpperArmL/ForeArmL/HandL");
+  ASSERT_TRUE(spine && foreArm && hand);
+
+  GameObject* cameraObject = GameObject::Create("Camera");
+  cameraObject->SetTag("MainCamera");
+  cameraObject->AddComponent<engine::Camera>();
+  // The camera `distance` behind the bot looking at it, or turned away from it.
+  auto place = [&](float distance, bool away) {
+    engine::Transform* b = bot->transform();
+    cameraObject->transform()->SetPosition(b->position() - b->forward() * distance + Vector3::up() * 2.0f);
+    cameraObject->transform()->LookAt(b->position() + (away ? -b->forward() * (2 * distance + 10) : Vector3::zero()));
+  };
+  eng->RunFrames(20);  // under way
+  ASSERT_TRUE(bot->controller->IsMoving());
+
+  struct Case {
+    const char* name;
+    float distance;
+    bool away;
+    int posedOf16;
+    int firstFrame;  // posed on the frame the camera moves there: 1 yes, 0 no, -1 by the phase
+  };
+  for (const Case& c : {Case{"near", 8, false, 16, 1}, Case{"middle", 30, false, 8, -1},
+                        Case{"far", 60, false, 4, -1}, Case{"behind the camera", 8, true, 0, 0},
+                        Case{"back in view far away", 60, false, 4, 1}}) {
+    SCOPED_TRACE(c.name);
+    place(c.distance, c.away);
+    eng->RunFrames(1);
+    if (c.firstFrame >= 0) {
+      EXPECT_EQ(pose->PosedThisFrame(), c.firstFrame == 1);
+    }
+    int posed = 0;
+    for (int i = 0; i < 16; ++i) {
+      const engine::Quaternion spineBefore = spine->localRotation(), armBefore = foreArm->localRotation();
+      place(c.distance, c.away);
+      eng->RunFrames(1);
+      posed += pose->PosedThisFrame() ? 1 : 0;
+      // A frame that poses moves the bones; one that does not leaves them as they were.
+      EXPECT_EQ(spine->localRotation().w != spineBefore.w || spine->localRotation().x != spineBefore.x,
+                pose->PosedThisFrame());
+      if (!pose->PosedThisFrame()) {
+        EXPECT_TRUE(foreArm->localRotation().w == armBefore.w);
+      }
+      if (c.posedOf16 == 16) {
+        EXPECT_LT(Vector3::Distance(hand->position(), bike->SteeringLeft->position()), 0.03f);
+      }
+    }
+    EXPECT_EQ(posed, c.posedOf16);
+  }
+
+  // The player's rider, far off and out of view, is posed every frame.
+  GameObject* riderObject = engine::Instantiate(engine::Resources::Load<engine::Prefab>("Prefabs/Biker"));
+  ASSERT_NE(riderObject, nullptr);
+  riderObject->transform()->SetPosition(bot->transform()->position() + Vector3{0, 0, -200});
+  eng->RunFrames(1);
+  auto* player = riderObject->GetComponentInChildren<RiderPoseAnimator>();
+  ASSERT_NE(player, nullptr);
+  EXPECT_FALSE(player->ReducedDetail());
+  for (int i = 0; i < 8; ++i) {
+    eng->RunFrames(1);
+    EXPECT_TRUE(player->PosedThisFrame());
+  }
 }
 
 TEST_F(BikeBots, BotsLeaveAllAtOnceWhenAWorldLoadsAndComeBackInTheNewWorld) {
