@@ -1,4 +1,5 @@
-// Frame-loop costs: per component update with 10,000 updating components, per routine resume.
+// Frame-loop costs: per component update with 10,000 updating components, per routine resume;
+// lookups of components by type on an object whose components change.
 #include <benchmark/benchmark.h>
 
 #include "engine/core/Core.h"
@@ -62,6 +63,42 @@ void BM_EmptyFrame(benchmark::State& state) {
   for (auto _ : state) engine.Frame();
 }
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kNanosecond);
+
+// A small family of component types, as an interface element has (a rectangle, a graphic
+// kind, a button, a group).
+struct Part : Component {};
+struct Shape : Part {};
+struct Label : Part {};
+struct Press : Component {};
+struct Group : Component {};
+struct Extra : Component {};
+
+// An element gains a component and loses it again, and is looked up by four types after each
+// change (one by a base type, one that is absent): what a screen pays as it builds itself.
+void BM_LookupsAfterAnAdd(benchmark::State& state) {
+  Engine engine;
+  GameObject* go = GameObject::Create("Element");
+  go->AddComponent<Shape>();
+  go->AddComponent<Label>();
+  go->AddComponent<Idle>();
+  go->AddComponent<Press>();
+  go->AddComponent<Spinner>();
+  size_t found = 0;
+  for (auto _ : state) {
+    Extra* extra = go->AddComponent<Extra>();
+    found += go->GetComponent<Press>() != nullptr;
+    found += go->GetComponent<Part>() != nullptr;
+    found += go->GetComponent<Group>() != nullptr;
+    found += go->GetComponent<Extra>() != nullptr;
+    DestroyImmediate(extra);
+    found += go->GetComponent<Press>() != nullptr;
+    found += go->GetComponent<Part>() != nullptr;
+    found += go->GetComponent<Group>() != nullptr;
+    found += go->GetComponent<Extra>() != nullptr;
+  }
+  if (found != 5 * static_cast<size_t>(state.iterations())) state.SkipWithError("a lookup found the wrong thing");
+}
+BENCHMARK(BM_LookupsAfterAnAdd)->Unit(benchmark::kNanosecond);
 
 }  // namespace
 

@@ -33,9 +33,7 @@ Transform::~Transform() {
 void Transform::MarkDirty() {
   version = ++changeCounter;
   if (watchedBelow > 0) QueueWatched();
-  if (dirty) return;
-  dirty = true;
-  for (Transform* child : children) child->MarkDirtyQuiet();
+  MarkDirtyQuiet();
 }
 
 void Transform::QueueWatched() {
@@ -72,10 +70,14 @@ void Transform::DrainMovedWatched(std::vector<Transform*>& out) {
   for (Transform* t : out) t->queued = false;
 }
 
+// A part set every frame whose children nobody reads (a wheel's rim pieces) costs no visit
+// of them: they stay dirty and childrenDirty says so.
 void Transform::MarkDirtyQuiet() {
   if (dirty) return;
   dirty = true;
+  if (childrenDirty) return;
   for (Transform* child : children) child->MarkDirtyQuiet();
+  childrenDirty = true;
 }
 
 void Transform::UpdateWorld() const {
@@ -94,6 +96,7 @@ void Transform::UpdateWorld() const {
     worldScale = localScl;
   }
   dirty = false;
+  if (parentTransform) parentTransform->childrenDirty = false;
 }
 
 // Setting what is already there changes nothing: no dirty subtree, no new version (many

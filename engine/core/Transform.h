@@ -119,6 +119,9 @@ class Transform final : public Component {
   std::vector<Transform*> children;
 
   mutable bool dirty = true;
+  // Every child is known to be dirty: marking need not visit them again. Cleared when a
+  // child is cleaned (UpdateWorld), so a parent never has to look at its children for it.
+  mutable bool childrenDirty = false;
   mutable Vector3 worldPos;
   mutable Quaternion worldRot = Quaternion::identity();
   mutable Vector3 worldScale = Vector3::one();

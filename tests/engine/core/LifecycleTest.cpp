@@ -325,6 +325,11 @@ struct Wheel : Component {};
 struct FrontWheel : Wheel, Steerable {
   int Lane() const override { return 2; }
 };
+// The component part is not at the start of the object: a lookup must adjust the pointer.
+struct SpareWheel : Steerable, Wheel {
+  int Lane() const override { return 3; }
+  int size = 26;
+};
 }  // namespace
 
 // Lookups by type are remembered per object: they must follow every add and removal, answer
@@ -348,6 +353,26 @@ TEST_F(EngineTest, LookupsByTypeFollowAddedAndRemovedComponents) {
   EXPECT_EQ(go->GetComponent<Steerable>(), nullptr);
   EXPECT_EQ(go->GetComponents<Wheel>(), (std::vector<Wheel*>{back}));
   EXPECT_EQ(go->GetComponentInParent<Wheel>(), back);
+
+  // Another object of the same types (what was learnt of them is shared), changing under
+  // remembered lookups: an add after a miss, a first match removed, a later one kept.
+  GameObject* other = GameObject::Create("Other");
+  EXPECT_EQ(other->GetComponent<FrontWheel>(), nullptr);
+  EXPECT_EQ(other->GetComponent<Wheel>(), nullptr);
+  auto* spare = other->AddComponent<SpareWheel>();
+  auto* plain = other->AddComponent<Wheel>();
+  auto* steer = other->AddComponent<FrontWheel>();
+  EXPECT_EQ(other->GetComponent<FrontWheel>(), steer);
+  ASSERT_EQ(other->GetComponent<SpareWheel>(), spare);
+  EXPECT_EQ(other->GetComponent<SpareWheel>()->size, 26);
+  EXPECT_EQ(other->GetComponent<Wheel>(), static_cast<Wheel*>(spare));
+  EXPECT_EQ(other->GetComponent<Steerable>()->Lane(), 3);
+  EXPECT_EQ(other->GetComponents<Wheel>(), (std::vector<Wheel*>{spare, plain, steer}));
+  DestroyImmediate(spare);
+  EXPECT_EQ(other->GetComponent<Wheel>(), plain);
+  EXPECT_EQ(other->GetComponent<SpareWheel>(), nullptr);
+  EXPECT_EQ(other->GetComponent<Steerable>()->Lane(), 2);
+  EXPECT_EQ(other->GetComponents<Wheel>(), (std::vector<Wheel*>{plain, steer}));
 }
 
 TEST_F(EngineTest, SystemLookupsFollowAddedSystems) {

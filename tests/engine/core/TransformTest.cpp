@@ -1,6 +1,9 @@
 // Transforms: world and local placement through a hierarchy, re-parenting, sibling order.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 #include "engine/core/Core.h"
 
 using namespace engine;
@@ -29,6 +32,38 @@ TEST(TransformTest, WorldPlacementComposesThroughParents) {
 
   child->SetPosition({10, 4, 0});
   ExpectNear(child->localPosition(), {0, 2, 0});
+}
+
+// Moves and reads in any order, on any node of a tree (a chain with side branches, as a
+// skeleton or a wheel with its pieces), always read the placement the locals make now.
+TEST(TransformTest, ReadsBetweenMovesAnywhereInATreeSeeEveryMove) {
+  Engine engine;
+  std::vector<Transform*> nodes{GameObject::Create("N0")->transform()};
+  for (int i = 1; i < 12; ++i) {
+    nodes.push_back(GameObject::Create("N" + std::to_string(i))->transform());
+    nodes[i]->SetParent(nodes[i < 6 ? i - 1 : (i * 7) % 6], false);  // a chain of 6, then branches off it
+  }
+  auto expected = [](const Transform* t) {
+    Matrix4x4 m = Matrix4x4::identity();
+    for (; t; t = t->parent()) m = Matrix4x4::TRS(t->localPosition(), t->localRotation(), t->localScale()) * m;
+    return m.MultiplyPoint3x4(Vector3::zero());
+  };
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<int> pick(0, 11), kind(0, 3);
+  std::uniform_real_distribution<float> value(-2.0f, 2.0f);
+  for (int step = 0; step < 2000; ++step) {
+    Transform* t = nodes[pick(rng)];
+    switch (kind(rng)) {
+      case 0: t->SetLocalPosition({value(rng), value(rng), value(rng)}); break;
+      case 1: t->SetLocalRotation(Quaternion::Euler(value(rng) * 90, value(rng) * 90, 0)); break;
+      case 2: t->SetPosition({value(rng), value(rng), value(rng)}); break;
+      default: {
+        SCOPED_TRACE(step);
+        ExpectNear(t->position(), expected(t), 1e-3f);
+      }
+    }
+  }
+  for (Transform* t : nodes) ExpectNear(t->position(), expected(t), 1e-3f);
 }
 
 TEST(TransformTest, SetParentKeepsWorldOrLocalPlacement) {
