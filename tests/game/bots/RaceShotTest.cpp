@@ -9,6 +9,7 @@
 
 #include "tests/game/ShotSupport.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -65,7 +66,9 @@ TEST_F(RaceShot, ABotRidingCloseInFrontOfTheCamera) {
       if (!bot || !bot->isAlive()) continue;
       const engine::Vector3 p = bot->transform()->position();
       const engine::Vector3 v = cam->WorldToViewportPoint(p);
-      if (v.z > 4 && v.z < 14 && v.x > 0.2f && v.x < 0.8f && v.y > 0.2f && v.y < 0.8f &&
+      // Off to a side of the player's rider (who rides in the middle), so not hidden by it.
+      const bool beside = std::fabs(v.x - 0.5f) > 0.12f;
+      if (v.z > 4 && v.z < 14 && beside && v.x > 0.15f && v.x < 0.85f && v.y > 0.2f && v.y < 0.8f &&
           RiderPoseAnimator::DetailInterval(p) == 1)
         return true;
     }
