@@ -47,7 +47,7 @@ Engine::~Engine() {
       }
     if (!last) break;
     DestroyNow(last);
-    std::erase(allObjects, nullptr);
+    CompactObjects();
   }
   for (auto& r : routines)
     if (r->handle) {
@@ -176,6 +176,7 @@ void Engine::RunHook(HookList& list, void (Component::*hook)()) {
 
 void Engine::Register(GameObject* object, std::unique_ptr<GameObject> ownedObject) {
   owned.emplace(object, std::move(ownedObject));
+  object->engineSlot = allObjects.size();
   allObjects.push_back(object);
   object->ownerScene = activeScene;
   activeScene->roots.push_back(object);
@@ -377,9 +378,8 @@ void Engine::DeleteGameObject(GameObject* root) {
       ForEachSystem([&](EngineSystem& s) { s.OnComponentDestroyed(c.get()); });
       RemoveFromHookLists(c.get());
     }
-    auto found = std::find(allObjects.begin(), allObjects.end(), go);
-    if (found != allObjects.end()) {
-      *found = nullptr;
+    if (go->engineSlot < allObjects.size() && allObjects[go->engineSlot] == go) {
+      allObjects[go->engineSlot] = nullptr;
       ++allObjectNulls;
     }
     owned.erase(go);
@@ -390,10 +390,10 @@ void Engine::DeleteComponent(Component* component) {
   GameObject* go = component->owner;
   ForEachSystem([&](EngineSystem& s) { s.OnComponentDestroyed(component); });
   RemoveFromHookLists(component);
+  go->ComponentRemoving(component);
   auto it = std::find_if(go->components.begin(), go->components.end(),
                          [&](const std::unique_ptr<Component>& c) { return c.get() == component; });
   if (it != go->components.end()) go->components.erase(it);
-  go->ComponentsChanged();
 }
 
 void Engine::RemoveFromHookLists(Component* c) {
@@ -422,10 +422,13 @@ void Engine::CompactHookLists() {
     list.items.resize(out);
     list.nulls = 0;
   }
-  if (allObjectNulls > 0) {
-    std::erase(allObjects, nullptr);
-    allObjectNulls = 0;
-  }
+  if (allObjectNulls > 0) CompactObjects();
+}
+
+void Engine::CompactObjects() {
+  std::erase(allObjects, nullptr);
+  allObjectNulls = 0;
+  for (size_t i = 0; i < allObjects.size(); ++i) allObjects[i]->engineSlot = i;
 }
 
 // --- Scenes ----------------------------------------------------------------------------

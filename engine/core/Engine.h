@@ -159,6 +159,8 @@ class Engine {
   void DeleteComponent(Component* component);
   void EndBatch();
   void RemoveFromHookLists(Component* component);
+  // Drops the deleted objects' empty places from the list and renumbers the rest.
+  void CompactObjects();
   void CompactHookLists();
 
   EngineConfig cfg;

@@ -36,7 +36,7 @@ void GameObject::Attach(std::unique_ptr<Component> component, uint8_t hooks) {
   raw->owner = this;
   raw->hooks = hooks;
   components.push_back(std::move(component));
-  ComponentsChanged();
+  ComponentAdded(raw);
   Engine* engine = Engine::Current();
   engine->OnComponentAttached(raw, hooks);
 }

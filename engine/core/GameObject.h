@@ -5,6 +5,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -52,8 +55,9 @@ class GameObject final : public Object {
   // For type registries: adds an already constructed component with its hook mask.
   Component* AddComponent(std::unique_ptr<Component> component, uint8_t hooks);
 
-  // The first component that is a T. Answers are kept per type until a component is added
-  // or removed, so that a repeated lookup costs a short scan of pointers and no RTTI.
+  // The first component that is a T. Answers are kept per type and brought up to date when
+  // a component is added or removed, so that a repeated lookup costs a short scan of
+  // pointers; whether a component type is a T is worked out once per pair of types.
   template <class T>
   T* GetComponent() const {
     return static_cast<T*>(Lookup<T>().first);
@@ -64,9 +68,16 @@ class GameObject final : public Object {
     if (found.count <= 1) return found.first ? std::vector<T*>{static_cast<T*>(found.first)} : std::vector<T*>{};
     std::vector<T*> result;
     for (const auto& c : components)
-      if (auto* t = dynamic_cast<T*>(c.get())) result.push_back(t);
+      if (T* t = As<T>(c.get())) result.push_back(t);
     return result;
   }
+  // `c` as a T, or null. For a component type T the answer for each concrete type is kept,
+  // so RTTI runs once per pair of types, not on every lookup.
+  template <class T>
+  static T* As(Component* c);
+  // Grows whenever any object gains or loses a component: caches of what is found by type
+  // across objects (an interface element's parent rectangle) compare it with the last seen.
+  static uint64_t ComponentsVersion() { return componentsCounter; }
   // Self first, then children depth first; inactive objects only when asked.
   template <class T>
   T* GetComponentInChildren(bool includeInactive = false) const;
@@ -98,30 +109,51 @@ class GameObject final : public Object {
   void Attach(std::unique_ptr<Component> component, uint8_t hooks);
   static const std::vector<GameObject*>& AllObjects();
 
-  // What a lookup by type found: the first match (as a T*, type-erased) and how many match.
+  // What a lookup by type found: the first match (as a T*, type-erased) and how many match,
+  // with the test that keeps it up to date as components come and go.
   struct ComponentLookup {
     const void* type;
+    void* (*cast)(Component*);
     void* first;
     size_t count;
   };
+  template <class T>
+  static void* CastTo(Component* c) {
+    return static_cast<void*>(As<T>(c));
+  }
   template <class T>
   const ComponentLookup& Lookup() const {
     const void* type = TypeKey<T>();
     for (const ComponentLookup& l : lookups)
       if (l.type == type) return l;
-    ComponentLookup found{type, nullptr, 0};
+    ComponentLookup found{type, &CastTo<T>, nullptr, 0};
     for (const auto& c : components)
-      if (auto* t = dynamic_cast<T*>(c.get())) {
+      if (T* t = As<T>(c.get())) {
         if (!found.first) found.first = static_cast<void*>(t);
         ++found.count;
       }
     return lookups.emplace_back(found);
   }
-  // Forgets every lookup: the components changed.
-  void ComponentsChanged() { lookups.clear(); }
+  // `c` was added last: it counts for every kept lookup it matches (and is their first when
+  // none matched before).
+  void ComponentAdded(Component* c) {
+    ++componentsCounter;
+    for (ComponentLookup& l : lookups)
+      if (void* t = l.cast(c)) {
+        if (!l.first) l.first = t;
+        ++l.count;
+      }
+  }
+  // `c` is about to go (still alive): the lookups it matched are made again when asked.
+  void ComponentRemoving(Component* c) {
+    ++componentsCounter;
+    std::erase_if(lookups, [c](const ComponentLookup& l) { return l.cast(c) != nullptr; });
+  }
+  static inline uint64_t componentsCounter = 1;
 
   Transform* transformComponent = nullptr;
   Scene* ownerScene = nullptr;
+  size_t engineSlot = 0;  // index in the engine's list of every object
   std::vector<std::unique_ptr<Component>> components;
   mutable std::vector<ComponentLookup> lookups;
   std::string objectTag = "Untagged";
@@ -213,6 +245,23 @@ std::vector<T*> GameObject::FindObjectsOfType(bool includeInactive) {
     for (T* found : go->GetComponents<T>()) result.push_back(found);
   }
   return result;
+}
+
+template <class T>
+T* GameObject::As(Component* c) {
+  if (!c) return nullptr;
+  if constexpr (std::is_same_v<T, Component>) {
+    return c;
+  } else if constexpr (std::is_base_of_v<Component, T>) {
+    // Keyed by the concrete type's RTTI record: its address, never its name.
+    static std::unordered_map<const std::type_info*, bool> known;
+    const std::type_info* concrete = &typeid(*c);
+    auto it = known.find(concrete);
+    if (it == known.end()) it = known.emplace(concrete, dynamic_cast<T*>(c) != nullptr).first;
+    return it->second ? static_cast<T*>(c) : nullptr;
+  } else {
+    return dynamic_cast<T*>(c);  // an interface: a cross cast
+  }
 }
 
 template <class T>

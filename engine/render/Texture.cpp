@@ -1,6 +1,7 @@
 #include "engine/render/Texture.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 
@@ -42,8 +43,9 @@ std::shared_ptr<Texture> Texture::LoadFromFile(const std::string& path) {
 std::shared_ptr<Texture> Texture::LoadFromMemory(const std::uint8_t* data, std::size_t size,
                                                  const std::string& context) {
   int x = 0, y = 0, n = 0;
-  stbi_uc* px = size > 0 ? stbi_load_from_memory(data, static_cast<int>(size), &x, &y, &n, 4) : nullptr;
-  if (!px) {
+  const bool known = size > 0 && size <= static_cast<std::size_t>(INT32_MAX) &&
+                     stbi_info_from_memory(data, static_cast<int>(size), &x, &y, &n) && x > 0 && y > 0;
+  if (!known) {
     Log::Error(Str("Texture ", context, ": cannot decode image (", size == 0 ? "empty" : stbi_failure_reason(),
                    "); texture not loaded"));
     return nullptr;
@@ -51,9 +53,24 @@ std::shared_ptr<Texture> Texture::LoadFromMemory(const std::uint8_t* data, std::
   auto tex = std::make_shared<Texture>();
   tex->w = x;
   tex->h = y;
-  tex->rgba.assign(px, px + static_cast<size_t>(x) * y * 4);
-  stbi_image_free(px);
+  tex->encoded.assign(data, data + size);
+  tex->source = context;
   return tex;
+}
+
+void Texture::DecodeNow() const {
+  int x = 0, y = 0, n = 0;
+  stbi_uc* px = stbi_load_from_memory(encoded.data(), static_cast<int>(encoded.size()), &x, &y, &n, 4);
+  if (px && x == w && y == h) {
+    rgba.assign(px, px + static_cast<size_t>(x) * y * 4);
+  } else {
+    Log::Error(Str("Texture ", source, ": cannot decode image (", px ? "its size changed" : stbi_failure_reason(),
+                   "); shown transparent"));
+    rgba.assign(static_cast<size_t>(w) * h * 4, 0);
+  }
+  if (px) stbi_image_free(px);
+  encoded.clear();
+  encoded.shrink_to_fit();
 }
 
 std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::vector<std::uint8_t> pixels) {
@@ -80,12 +97,14 @@ std::shared_ptr<Texture> Texture::White() {
 
 Color Texture::GetPixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= w || y >= h) return Color::clear();
+  Decode();
   const std::uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
   return Color32(p[0], p[1], p[2], p[3]).ToColor();
 }
 
 void Texture::SetPixel(int x, int y, const Color& c) {
   if (x < 0 || y < 0 || x >= w || y >= h) return;
+  Decode();
   std::uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
   p[0] = ToByte(c.r);
   p[1] = ToByte(c.g);
@@ -94,6 +113,7 @@ void Texture::SetPixel(int x, int y, const Color& c) {
 }
 
 void Texture::Reinitialize(int width, int height) {
+  encoded.clear();
   w = std::max(0, width);
   h = std::max(0, height);
   rgba.assign(static_cast<size_t>(w) * h * 4, 0);
@@ -112,6 +132,7 @@ void Texture::ClearMipmaps() {
 }
 
 void Texture::GenerateMipmaps() {
+  Decode();
   mips.clear();
   const std::vector<std::uint8_t>* src = &rgba;
   int sw = w, sh = h;

@@ -1,5 +1,7 @@
 // Texture: RGBA8 pixels on the CPU, uploaded to the GPU by the RenderSystem when one
 // exists (lazily, on first use, and again after Apply()). Safe to create headless.
+// An image file is decoded when its pixels are first asked for (its size is read at once):
+// the many interface pictures that a headless run never draws cost no decoding.
 // Image files loaded as resources carry a mipmap chain (built on the CPU, so every GL
 // flavour gets the same levels); the renderer samples it trilinearly.
 #pragma once
@@ -43,8 +45,14 @@ class Texture : public Asset {
   // x from the left, y from the top. Out-of-range reads give clear.
   Color GetPixel(int x, int y) const;
   void SetPixel(int x, int y, const Color& c);
-  const std::vector<std::uint8_t>& pixels() const { return rgba; }
-  std::vector<std::uint8_t>& mutablePixels() { return rgba; }
+  const std::vector<std::uint8_t>& pixels() const {
+    Decode();
+    return rgba;
+  }
+  std::vector<std::uint8_t>& mutablePixels() {
+    Decode();
+    return rgba;
+  }
   // Resizes (contents cleared to transparent).
   void Reinitialize(int width, int height);
   // Marks the pixels changed so the GPU copy is refreshed (and the mipmaps rebuilt, when
@@ -76,9 +84,18 @@ class Texture : public Asset {
   mutable std::shared_ptr<void> gpuCache;
 
  private:
+  // Decodes `encoded` into the pixels, once; a file that fails here (its header read well)
+  // is logged and left transparent.
+  void Decode() const {
+    if (!encoded.empty()) DecodeNow();
+  }
+  void DecodeNow() const;
+
   int w = 0;
   int h = 0;
-  std::vector<std::uint8_t> rgba;
+  mutable std::vector<std::uint8_t> rgba;
+  mutable std::vector<std::uint8_t> encoded;  // the file's bytes until decoded
+  std::string source;                         // where they came from, for the log
   std::vector<MipLevel> mips;
   std::string texName;
   FilterMode filter = FilterMode::Bilinear;

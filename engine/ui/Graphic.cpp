@@ -14,8 +14,13 @@ void Graphic::Awake() {
 RectTransform* Graphic::rectTransform() const { return GetComponent<RectTransform>(); }
 
 Canvas* Graphic::canvas() const {
-  Canvas* c = GetComponentInParent<Canvas>(true);
-  return c ? c->rootCanvas() : nullptr;
+  const uint64_t hierarchy = Transform::HierarchyVersion(), components = GameObject::ComponentsVersion();
+  if (canvasHierarchyVersion != hierarchy || canvasComponentsVersion != components) {
+    nearestCanvas = GetComponentInParent<Canvas>(true);
+    canvasHierarchyVersion = hierarchy;
+    canvasComponentsVersion = components;
+  }
+  return nearestCanvas ? nearestCanvas->rootCanvas() : nullptr;
 }
 
 }  // namespace engine

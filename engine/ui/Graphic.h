@@ -4,6 +4,7 @@
 
 #include "engine/core/Reflect.h"
 
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/Component.h"
@@ -43,6 +44,13 @@ class Graphic : public Component {
   }
   Color colorValue = Color::white();
   Color tint = Color::white();
+
+ private:
+  // The nearest canvas at or above, as of the versions below (its root is asked each time:
+  // that follows which canvases are enabled).
+  mutable Canvas* nearestCanvas = nullptr;
+  mutable uint64_t canvasHierarchyVersion = 0;
+  mutable uint64_t canvasComponentsVersion = 0;
 };
 
 }  // namespace engine

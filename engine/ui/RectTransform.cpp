@@ -46,8 +46,14 @@ void RectTransform::Reflect(FieldVisitor& v) {
 }
 
 RectTransform* RectTransform::parentRect() const {
-  Transform* p = transform() ? transform()->parent() : nullptr;
-  return p ? p->gameObject()->GetComponent<RectTransform>() : nullptr;
+  const uint64_t hierarchy = Transform::HierarchyVersion(), components = GameObject::ComponentsVersion();
+  if (parentHierarchyVersion != hierarchy || parentComponentsVersion != components) {
+    Transform* p = transform() ? transform()->parent() : nullptr;
+    cachedParent = p ? p->gameObject()->GetComponent<RectTransform>() : nullptr;
+    parentHierarchyVersion = hierarchy;
+    parentComponentsVersion = components;
+  }
+  return cachedParent;
 }
 
 Rect RectTransform::rect() const {

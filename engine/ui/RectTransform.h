@@ -68,7 +68,8 @@ class RectTransform : public Component {
   bool ScreenPointToLocal(Vector2 screenPoint, Vector2& local) const;
   bool ContainsScreenPoint(Vector2 screenPoint) const;
 
-  // The parent's RectTransform, or null.
+  // The parent's RectTransform, or null. Kept until the hierarchy or any object's
+  // components change.
   RectTransform* parentRect() const;
   // Writes the pivot position into the Transform, then does the same for the children
   // (their anchors depend on this size). The canvas calls it when sizes or the hierarchy
@@ -110,6 +111,10 @@ class RectTransform : public Component {
   mutable Rect cachedRect;
   mutable uint64_t cachedSizeVersion = 0;
   mutable uint64_t cachedHierarchyVersion = 0;
+  // parentRect() as of HierarchyVersion / GameObject::ComponentsVersion below.
+  mutable RectTransform* cachedParent = nullptr;
+  mutable uint64_t parentHierarchyVersion = 0;
+  mutable uint64_t parentComponentsVersion = 0;
 };
 
 }  // namespace engine
