@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 
 #include "engine/core/Engine.h"
@@ -13,6 +12,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Text.h"
+#include "tests/engine/render/ShotFolder.h"
 #include "tests/engine/services/web/LoopbackServer.h"
 
 namespace {
@@ -151,8 +151,8 @@ TEST(NoInternetGUITemplate, LoadsWithItsPopupHidden) {
 
 // For looking at the popup: BP_SHOT_DIR=<folder> xvfb-run api_tests --gtest_filter='*PopupPicture*'
 TEST(NoInternetGUITemplate, PopupPicture) {
-  const char* env = std::getenv("BP_SHOT_DIR");
-  if (!env || !*env) GTEST_SKIP() << "set BP_SHOT_DIR (and run under a display) to write the picture";
+  std::string dir;
+  BP_SHOT_DIR_OR_SKIP(dir);
   engine::EngineConfig config;
   config.headless = false;
   engine::Engine e(config);
@@ -166,7 +166,7 @@ TEST(NoInternetGUITemplate, PopupPicture) {
   e.RunFrames(1);
   gui->popup->SetActive(true);
   e.RunFrames(3);
-  ASSERT_TRUE(renderer->SaveScreenshot(std::string(env) + "/no_internet.png"));
+  ASSERT_TRUE(renderer->SaveScreenshot(dir + "/no_internet.png"));
 }
 
 }  // namespace

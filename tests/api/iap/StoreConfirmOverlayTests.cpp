@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -21,6 +20,7 @@
 #include "engine/storage/DataFolder.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "tests/engine/render/ShotFolder.h"
 
 namespace {
 
@@ -98,8 +98,8 @@ TEST_F(StoreConfirmOverlayTest, AnOverlayLeftOpenAtShutdownIsHarmless) {
 }
 
 TEST(StoreConfirmOverlayShot, Picture) {
-  const char* env = std::getenv("BP_SHOT_DIR");
-  if (!env || !*env) GTEST_SKIP() << "set BP_SHOT_DIR (and run under a display) to write the picture";
+  std::string dir;
+  BP_SHOT_DIR_OR_SKIP(dir);
   engine::Resources::SetRoot(std::string(BP_SOURCE_DIR) + "/assets/resources");
   engine::EngineConfig config;
   config.headless = false;
@@ -115,7 +115,7 @@ TEST(StoreConfirmOverlayShot, Picture) {
   product.priceText = "$1.99";
   StoreConfirmOverlay::Show(product, [](bool) {});
   engine.RunFrames(5);
-  ASSERT_TRUE(renderer->SaveScreenshot(std::string(env) + "/store_confirm.png"));
+  ASSERT_TRUE(renderer->SaveScreenshot(dir + "/store_confirm.png"));
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 //     build/release/tests/game/game_tests --gtest_filter='FirstPlayShot*'   (one command line)
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,6 +30,7 @@
 #include "game/world/StageManagerB.h"
 #include "game/world/WorldManager.h"
 #include "orvextension/gui/GUIController.h"
+#include "tests/engine/render/ShotFolder.h"
 #include "tests/engine/services/web/LoopbackServer.h"
 #include "tests/game/app/ShippedGameFixture.h"
 #include "tests/game/data/DataTestSupport.h"
@@ -44,9 +44,7 @@ using OrvExtension::GUI::GUIController;
 class FirstPlayShot : public game_data_test::DataFixture {
  protected:
   void SetUp() override {
-    const char* env = std::getenv("BP_SHOT_DIR");
-    if (!env || !*env) GTEST_SKIP() << "set BP_SHOT_DIR (and run under a display) to write the pictures";
-    dir = env;
+    BP_SHOT_DIR_OR_SKIP(dir);
     DataFixture::SetUp();
     Input::Reset();
   }

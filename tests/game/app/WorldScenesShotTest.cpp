@@ -5,9 +5,9 @@
 //     build/tests/game/game_tests --gtest_filter='WorldScenesShot*'   (one command line)
 #include <gtest/gtest.h>
 
+#include "tests/engine/render/ShotFolder.h"
 #include "tests/game/ShotSupport.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "engine/core/Core.h"
@@ -27,9 +27,8 @@ using engine::GameObject;
 using engine::Vector3;
 
 TEST(WorldScenesShot, EachStageFromBehindItsStartPoint) {
-  const char* env = std::getenv("BP_SHOT_DIR");
-  if (!env || !*env) GTEST_SKIP() << "set BP_SHOT_DIR (and run under a display) to write the pictures";
-  const std::string dir = env;
+  std::string dir;
+  BP_SHOT_DIR_OR_SKIP(dir);
   for (std::string world : {"Meadow", "Canyon", "Glacier", "Skyline"}) {
     engine::EngineConfig config;
     config.headless = false;

@@ -4,9 +4,9 @@
 //     build/tests/game/game_tests --gtest_filter='LoadingShot*'   (one command line)
 #include <gtest/gtest.h>
 
+#include "tests/engine/render/ShotFolder.h"
 #include "tests/game/ShotSupport.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "engine/core/Core.h"
@@ -23,8 +23,8 @@ namespace {
 class LoadingShot : public game_data_test::DataFixture {};
 
 TEST_F(LoadingShot, BarPartlyFull) {
-  const char* env = std::getenv("BP_SHOT_DIR");
-  if (!env || !*env) GTEST_SKIP() << "set BP_SHOT_DIR (and run under a display) to write the picture";
+  std::string dir;
+  BP_SHOT_DIR_OR_SKIP(dir);
   engine::Resources::SetRoot(std::string(BP_SOURCE_DIR) + "/assets/resources");
   fake_services::Provide<API::Ads::IAds, fake_services::Ads>()->aoaSettled = [] { return false; };
   {
@@ -40,7 +40,7 @@ TEST_F(LoadingShot, BarPartlyFull) {
     ASSERT_NE(loading, nullptr);
     for (int i = 0; i < 240; ++i) eng.Frame();
     EXPECT_GT(loading->Fill(), 0.25f);
-    ASSERT_TRUE(renderer->SaveScreenshot(std::string(env) + "/Loading.png"));
+    ASSERT_TRUE(renderer->SaveScreenshot(dir + "/Loading.png"));
   }
   OrvExtension::Services<API::Ads::IAds>::Reset();
 }

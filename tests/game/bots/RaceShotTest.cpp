@@ -7,10 +7,10 @@
 //     build/release/tests/game/game_tests --gtest_filter='RaceShot*'   (one command line)
 #include <gtest/gtest.h>
 
+#include "tests/engine/render/ShotFolder.h"
 #include "tests/game/ShotSupport.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <string>
 
 #include "engine/render/RenderSystem.h"
@@ -28,9 +28,7 @@ namespace {
 class RaceShot : public test::ShippedGame {
  protected:
   void SetUp() override {
-    const char* env = std::getenv("BP_SHOT_DIR");
-    if (!env || !*env) GTEST_SKIP() << "set BP_SHOT_DIR (and run under a display) to write the picture";
-    dir = env;
+    BP_SHOT_DIR_OR_SKIP(dir);
     ShippedGame::SetUp();
   }
   std::string dir;

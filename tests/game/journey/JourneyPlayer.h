@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,6 +34,7 @@
 #include "game/rider/ControlPositionJoyStick.h"
 #include "orvextension/gui/BaseGUI.h"
 #include "orvextension/gui/GUIController.h"
+#include "tests/engine/render/ShotFolder.h"
 
 namespace game::journey {
 
@@ -72,8 +72,7 @@ class JourneyPlayer {
   // Starts the game in `dataDir`, headless unless BP_SHOT_DIR names a folder for pictures
   // (then in a window, one picture per Shot).
   explicit JourneyPlayer(const std::string& dataDir) {
-    const char* shots = std::getenv("BP_SHOT_DIR");
-    shotDir = shots && *shots ? shots : "";
+    shotDir = bptest::ShotDir();
     GameOptions options;
     options.headless = shotDir.empty();
     options.dataDir = dataDir;

@@ -7,9 +7,9 @@
 //     build/tests/game/game_tests --gtest_filter='PlayScreensShot*'   (one command line)
 #include <gtest/gtest.h>
 
+#include "tests/engine/render/ShotFolder.h"
 #include "tests/game/ShotSupport.h"
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -72,9 +72,7 @@ void Backdrop() {
 class PlayScreensShot : public game_data_test::DataFixture {
  protected:
   void SetUp() override {
-    const char* env = std::getenv("BP_SHOT_DIR");
-    if (!env || !*env) GTEST_SKIP() << "set BP_SHOT_DIR (and run under a display) to write the pictures";
-    dir = env;
+    BP_SHOT_DIR_OR_SKIP(dir);
     DataFixture::SetUp();
     engine::EngineConfig config;
     config.headless = false;

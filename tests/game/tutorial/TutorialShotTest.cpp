@@ -5,9 +5,9 @@
 //     build/tests/game/game_tests --gtest_filter='TutorialShot*'   (one command line)
 #include <gtest/gtest.h>
 
+#include "tests/engine/render/ShotFolder.h"
 #include "tests/game/ShotSupport.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "engine/core/Core.h"
@@ -64,9 +64,8 @@ class TutorialShot : public game_data_test::DataFixture {
 };
 
 TEST_F(TutorialShot, Overlays) {
-  const char* env = std::getenv("BP_SHOT_DIR");
-  if (!env || !*env) GTEST_SKIP() << "set BP_SHOT_DIR (and run under a display) to write the pictures";
-  const std::string dir = env;
+  std::string dir;
+  BP_SHOT_DIR_OR_SKIP(dir);
   engine::Resources::SetRoot(std::string(BP_SOURCE_DIR) + "/assets/resources");
   ClickTutorialLauncher::Reset();
   {

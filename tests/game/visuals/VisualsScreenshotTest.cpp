@@ -6,9 +6,9 @@
 //     build/tests/game/game_tests --gtest_filter='VisualsScreenshot*'   (one command line)
 #include <gtest/gtest.h>
 
+#include "tests/engine/render/ShotFolder.h"
 #include "tests/game/ShotSupport.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "engine/camera/CameraBrain.h"
@@ -57,9 +57,7 @@ void Scenery(bool props = true) {
 struct VisualsScreenshotTest : ::testing::Test {
   std::string dir;
   void SetUp() override {
-    const char* env = std::getenv("BP_SHOT_DIR");
-    if (!env || !*env) GTEST_SKIP() << "set BP_SHOT_DIR (and run under a display) to write the pictures";
-    dir = env;
+    BP_SHOT_DIR_OR_SKIP(dir);
   }
 };
 

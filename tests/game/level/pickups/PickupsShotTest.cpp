@@ -4,9 +4,9 @@
 //     build/tests/game/game_tests --gtest_filter='PickupsShot*'   (one command line)
 #include <gtest/gtest.h>
 
+#include "tests/engine/render/ShotFolder.h"
 #include "tests/game/ShotSupport.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "engine/core/Core.h"
@@ -23,8 +23,8 @@ using engine::GameObject;
 using engine::Vector3;
 
 TEST(PickupsShot, EveryTemplateOnTheRoad) {
-  const char* env = std::getenv("BP_SHOT_DIR");
-  if (!env || !*env) GTEST_SKIP() << "set BP_SHOT_DIR (and run under a display) to write the picture";
+  std::string dir;
+  BP_SHOT_DIR_OR_SKIP(dir);
   engine::Resources::SetRoot(std::string(BP_SOURCE_DIR) + "/assets/resources");
   engine::EngineConfig config;
   config.headless = false;
@@ -59,7 +59,7 @@ TEST(PickupsShot, EveryTemplateOnTheRoad) {
   camera->transform()->SetPosition({0, 4.5f, -5});
   camera->transform()->LookAt(Vector3(0, 0.5f, 8));
   engine.RunFrames(20);
-  ASSERT_TRUE(renderer->SaveScreenshot(std::string(env) + "/pickups.png"));
+  ASSERT_TRUE(renderer->SaveScreenshot(dir + "/pickups.png"));
 }
 
 }  // namespace
