@@ -1,11 +1,13 @@
 #include "engine/core/detail/Serialization.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Asset.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Prefab.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Transform.h"
 
@@ -500,8 +502,45 @@ struct ObjectFormKeys {
     props->Reflect(v);
     v.EnterField("components") ? v.LeaveField() : void();
     v.EnterField("children") ? v.LeaveField() : void();
+    v.EnterField("template") ? v.LeaveField() : void();
   }
 };
+
+// The resource path of the template an object form copies, or null for a plain form.
+const Json* TemplateOf(const Json& desc) {
+  if (!desc.is_object()) return nullptr;
+  auto it = desc.find("template");
+  return it != desc.end() ? &*it : nullptr;
+}
+
+// Templates being checked, innermost last: one that copies itself, directly or through
+// others, would never finish loading.
+std::vector<std::string>& TemplatesInCheck() {
+  static std::vector<std::string> paths;
+  return paths;
+}
+
+// Loads the template a form copies; null (logged) when it cannot be used. `pointer` and `file`
+// place the form in messages.
+std::shared_ptr<Prefab> LoadCopiedTemplate(const Json& path, const std::string& file, const std::string& pointer) {
+  if (!path.is_string() || path.get<std::string>().empty()) {
+    Log::Error(Str(file, ": ", pointer, "/template: expects the resource path of an object template, got ",
+                   KindOfJson(path)));
+    return nullptr;
+  }
+  const std::string name = path.get<std::string>();
+  auto& inCheck = TemplatesInCheck();
+  if (std::find(inCheck.begin(), inCheck.end(), name) != inCheck.end()) {
+    Log::Error(Str(file, ": ", pointer, "/template: '", name, "' copies itself (through the templates it copies)"));
+    return nullptr;
+  }
+  inCheck.push_back(name);
+  auto prefab = Resources::Load<Prefab>(name);
+  inCheck.pop_back();
+  if (!prefab)
+    Log::Error(Str(file, ": ", pointer, "/template: no object template '", name, "' could be loaded (see above)"));
+  return prefab;
+}
 
 struct ComponentFormKeys {
   void Reflect(FieldVisitor& v) {
@@ -614,6 +653,15 @@ bool ObjectTreeLoader::Validate() {
       Log::Error(Str(file, ": ", e.pointer, "/layer: layer ", props.layer, " is out of range; layers are 0 to 31"));
       ++errors;
     }
+    if (const Json* copied = TemplateOf(desc)) {
+      if (desc.contains("components") || desc.contains("children")) {
+        Log::Error(Str(file, ": ", e.pointer, ": a copy of a template takes its components and children from the ",
+                       "template; remove \"components\" and \"children\" or the \"template\" key"));
+        ++errors;
+      }
+      if (!LoadCopiedTemplate(*copied, file, e.pointer)) ++errors;
+      continue;
+    }
     if (auto ch = desc.find("children"); ch != desc.end() && !ch->is_array()) {
       Log::Error(Str(file, ": ", e.pointer, "/children: expects an array of objects, got ", KindOfJson(*ch)));
       ++errors;
@@ -665,6 +713,7 @@ bool ObjectTreeLoader::Validate() {
 GameObject* ObjectTreeLoader::CreateNext(Transform* topParent) {
   if (AllCreated()) return nullptr;
   const Entry& e = entries[created.size()];
+  if (const Json* copied = TemplateOf(*e.desc)) return CreateCopy(e, *copied, topParent);
   ObjectProps props;
   if (e.desc->is_object()) {
     ObjectFormKeys keys{&props};
@@ -714,6 +763,55 @@ GameObject* ObjectTreeLoader::CreateNext(Transform* topParent) {
   if (top) tops.push_back(go);
   created.push_back(go);
   return go;
+}
+
+// The whole copy is made and filled here, its references resolved inside it; the form's own
+// keys, where given, replace those of the template's root.
+GameObject* ObjectTreeLoader::CreateCopy(const Entry& e, const Json& path, Transform* topParent) {
+  const bool top = e.parent < 0;
+  ObjectProps props;
+  ObjectFormKeys keys{&props};
+  JsonFieldReader reader(*e.desc, file, e.pointer, "an object", nullptr);
+  reader.Read(keys);
+  errorCount += reader.errors();
+  auto prefab = LoadCopiedTemplate(path, file, e.pointer);
+  GameObject* root = nullptr;
+  bool active = true;
+  if (prefab) {
+    ObjectTreeLoader copy(prefab->Document().json["root"], prefab->file(), "/root");
+    copy.holdTopsInactive = true;
+    Transform* parent = top ? topParent : (created[e.parent] ? created[e.parent]->transform() : nullptr);
+    while (!copy.AllCreated()) copy.CreateNext(parent);
+    if (!copy.Tops().empty() && copy.Tops().front()) {
+      root = copy.Tops().front();
+      active = copy.TopsActive().front();
+      ObjectScope scope = ObjectScope::ForTemplate(root);
+      while (copy.FillNext(scope)) {
+      }
+    }
+    errorCount += copy.errors();
+  }
+  if (!root) {
+    ++errorCount;
+    created.push_back(nullptr);
+    return nullptr;
+  }
+  const Json& desc = *e.desc;
+  if (desc.contains("name")) root->SetName(props.name);
+  if (desc.contains("tag")) root->SetTag(props.tag);
+  if (desc.contains("layer") && props.layer >= 0 && props.layer <= 31) root->SetLayer(props.layer);
+  if (desc.contains("position")) root->transform()->SetLocalPosition(props.position);
+  if (desc.contains("rotation")) root->transform()->SetLocalRotation(props.rotation);
+  if (desc.contains("scale")) root->transform()->SetLocalScale(props.scale);
+  if (desc.contains("active")) active = props.active;
+  // The copy was held inactive while it was made; a held top waits for the load to activate it.
+  if (top) {
+    topsActive.push_back(active);
+    tops.push_back(root);
+  }
+  if (!(top && holdTopsInactive)) root->SetActive(active);
+  created.push_back(root);
+  return root;
 }
 
 bool ObjectTreeLoader::FillNext(const ObjectScope& scope) {

@@ -154,20 +154,6 @@ open(os.path.join(REPO, "assets/scenes/TestCourse.json"), "w").write(
     + dumps(scene) + "\n")
 open(os.path.join(REPO, "assets/resources/Prefabs/Biker.json"), "w").write(dumps({"root": rider(False)}) + "\n")
 
-def template_object(resource):
-    """A template's root as a scene object: its internal references gain the root's name."""
-    text = open(os.path.join(REPO, "assets/resources", resource + ".json")).read()
-    root = json.loads("\n".join(l for l in text.split("\n") if not l.strip().startswith("//")))["root"]
-    def prefix(o):
-        if isinstance(o, dict):
-            if isinstance(o.get("path"), str) and set(o) <= {"path", "type"}:
-                o["path"] = root["name"] + ("/" + o["path"] if o["path"] else "")
-            for v in o.values(): prefix(v)
-        elif isinstance(o, list):
-            for v in o: prefix(v)
-    prefix(root)
-    return root
-
 AD_KEY = json.load(open(os.path.join(REPO, "assets/resources/Ads/LocalAdNetwork.json")))["fields"]["sdkKey"]
 
 # The first scene: what stays for the whole run. The world manager loads the world of the last
@@ -223,7 +209,8 @@ main = {"objects": [
                                               "TimeDelayShowFlyVehicleIncrease": 30, "SwapPlayLayout": False}},
         {"type": "ApiRemoteData", "fields": {"remoteManager": {"path": "RemoteConfig", "type": "RemoteConfigManager"},
                                              "UseRate": True}}]},
-    template_object("GUI/NoInternetGUI"),
+    # The offline notice is its template's copy, so the template is its one description.
+    {"name": "NoInternetGUI", "template": "GUI/NoInternetGUI"},
     {"name": "Loggers", "components": [
         {"type": "FirebaseLogger", "fields": {"showLog": True, "CollectorUrl": ""}},
         {"type": "AdjustLogger", "fields": {"AdjustAppToken": "bikeparkour-local", "CollectorUrl": ""}}]},

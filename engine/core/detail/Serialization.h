@@ -8,6 +8,14 @@
 //
 // Every key is optional. Errors name the file, the JSON pointer of the value and the field;
 // a field with a wrong value keeps its default.
+//
+// A form may instead copy an object template, so that one copy of it serves every file:
+//
+//   {"template": "GUI/NoInternetGUI", "name": "NoInternetGUI", "position": [0, 1, 0]}
+//
+// The copy's components and children are the template's (such a form has none of its own);
+// its own keys, where given, replace those of the template's root. References from the file
+// reach the copy's root by the name given in the form, not the objects inside it.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +34,7 @@ namespace engine {
 
 class GameObject;
 class Scene;
+class Transform;
 
 // Where the object paths of one file resolve (see Reflect.h for the path form).
 class ObjectScope {
@@ -206,6 +215,7 @@ class ObjectTreeLoader {
     std::string typeName;
   };
   void Flatten(const Json& desc, const std::string& pointer, int parent, int depth);
+  GameObject* CreateCopy(const Entry& e, const Json& path, Transform* topParent);
   std::string CheckPath(std::string_view path, std::string_view typeName) const;
 
   std::string file;

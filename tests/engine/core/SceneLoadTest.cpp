@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/Resources.h"
 #include "engine/core/SceneManager.h"
 #include "tests/engine/core/ReflectTestTypes.h"
@@ -142,6 +144,49 @@ TEST_F(SceneLoadTest, HeldActivationWaitsAtNinetyPercent) {
   EXPECT_EQ(GameObject::Find("Level1"), nullptr);
 }
 
+// A scene object may be a copy of a template: its components and children come from the
+// template, references inside a copy stay inside it, and the scene's own keys replace the
+// root's. The same at once and loaded over frames.
+TEST_F(SceneLoadTest, ObjectsCopiedFromTemplates) {
+  for (const bool async : {false, true}) {
+    SCOPED_TRACE(async ? "asynchronous" : "at once");
+    HookLog().clear();
+    if (async) {
+      auto op = SceneManager::LoadSceneAsync("Copies");
+      engine.RunUntil([&] { return op->isDone(); }, 200);
+      ASSERT_TRUE(op->succeeded());
+    } else {
+      ASSERT_NE(SceneManager::LoadScene("Copies"), nullptr);
+    }
+    GameObject* left = GameObject::Find("LeftRig");
+    GameObject* plain = GameObject::Find("Rig");
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(left->transform()->position(), Vector3(2, 0, 0));
+    EXPECT_EQ(left->tag(), "Player");
+    EXPECT_EQ(left->layer(), 3);
+    auto* leftLinks = left->GetComponent<TestLinks>();
+    auto* plainLinks = plain->GetComponent<TestLinks>();
+    ASSERT_NE(leftLinks, nullptr);
+    ASSERT_NE(plainLinks, nullptr);
+    EXPECT_EQ(leftLinks->wheel.get(), left->transform()->Find("Body/Wheel"));
+    EXPECT_EQ(plainLinks->wheel.get(), plain->transform()->Find("Body/Wheel"));
+    EXPECT_NE(leftLinks->wheel.get(), plainLinks->wheel.get());
+    EXPECT_EQ(leftLinks->theme, Resources::Load<reflect_test::TestTheme>("Data/Theme"));
+
+    Transform* inner = GameObject::Find("Holder")->transform()->Find("Inner");
+    ASSERT_NE(inner, nullptr);
+    EXPECT_FALSE(inner->gameObject()->activeSelf());
+    ASSERT_NE(inner->Find("Body/Wheel"), nullptr);
+    EXPECT_EQ(GameObject::Find("User")->GetComponent<TestLinks>()->self.get(), left);
+
+    // Every Awake of the load before any OnEnable; none for the inactive copy.
+    EXPECT_LT(LastWith("Awake:"), FirstWith("OnEnable:"));
+    EXPECT_EQ(std::count(HookLog().begin(), HookLog().end(), "Awake:Wheel"), 2);
+    EXPECT_EQ(std::count(HookLog().begin(), HookLog().end(), "OnEnable:Wheel"), 2);
+  }
+}
+
 TEST_F(SceneLoadTest, BrokenScenesFailAndUnloadNothing) {
   ASSERT_NE(SceneManager::LoadScene("First"), nullptr);
   Ref<GameObject> level1 = GameObject::Find("Level1");
@@ -152,6 +197,9 @@ TEST_F(SceneLoadTest, BrokenScenesFailAndUnloadNothing) {
   const Case cases[] = {
       {"Missing", "Missing.json: file not found"},
       {"BadField", "BadField.json: /objects/0/components/0/fields/speed: field 'speed' of component TestSpinner"},
+      {"CopyMissing", "CopyMissing.json: /objects/0/template: no object template 'Prefabs/None'"},
+      {"CopyWithChildren", "CopyWithChildren.json: /objects/0: a copy of a template takes its components and children"},
+      {"CopyLoop", "/root/children/0/template: 'Prefabs/Loop' copies itself"},
       // A name, never a path: nothing outside the scenes folder is read.
       {"../scenes/First", "'../scenes/First' is not a scene name"},
       {"/etc/passwd", "'/etc/passwd' is not a scene name"},
