@@ -14,6 +14,7 @@
 #include "orvextension/GameExtensions.h"
 #include "orvextension/PlayerDatas.h"
 #include "orvextension/UiService.h"
+#include "tests/engine/storage/StorageTestSupport.h"
 
 using namespace OrvExtension;
 using engine::DateTime;
@@ -30,10 +31,7 @@ struct GameExtensionsTest : ::testing::Test {
   engine::SettingsStore store;
   int opened = 0;
   void SetUp() override {
-    file = std::filesystem::temp_directory_path() /
-           ("orv-gameext-" + std::to_string(getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db");
-    std::filesystem::remove(file);
+    file = engine::test::FreshTestPath("orv-gameext", ".db");
     ASSERT_TRUE(store.Open(file));
     engine::PlayerPrefs::Use(&store);
     Services<IUiService>::Provide(std::make_shared<CountingRateScreens>(opened));

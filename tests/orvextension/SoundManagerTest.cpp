@@ -23,6 +23,7 @@
 #include "orvextension/audio/SettingToggle.h"
 #include "orvextension/audio/Vibrator.h"
 #include "tests/engine/audio/AudioTestUtil.h"
+#include "tests/engine/storage/StorageTestSupport.h"
 
 using namespace engine;
 using namespace OrvExtension::Audio;
@@ -36,10 +37,7 @@ struct SoundTest : ::testing::Test {
   AudioManager* manager = nullptr;
 
   void SetUp() override {
-    file = std::filesystem::temp_directory_path() /
-           ("orv-sound-" + std::to_string(getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db");
-    std::filesystem::remove(file);
+    file = engine::test::FreshTestPath("orv-sound", ".db");
     ASSERT_TRUE(store.Open(file));
     PlayerPrefs::Use(&store);
     // Other tests in this binary point the resources at their fixtures.

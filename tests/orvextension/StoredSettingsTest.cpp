@@ -9,6 +9,7 @@
 #include "orvextension/PlayerDatas.h"
 #include "orvextension/StoredSettingsExtension.h"
 #include "orvextension/TimeFormat.h"
+#include "tests/engine/storage/StorageTestSupport.h"
 
 using namespace OrvExtension;
 using engine::DateTime;
@@ -18,10 +19,7 @@ struct StoreFixture : ::testing::Test {
   std::filesystem::path file;
   engine::SettingsStore store;
   void SetUp() override {
-    file = std::filesystem::temp_directory_path() /
-           ("orv-settings-" + std::to_string(getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db");
-    std::filesystem::remove(file);
+    file = engine::test::FreshTestPath("orv-settings", ".db");
     ASSERT_TRUE(store.Open(file));
     engine::PlayerPrefs::Use(&store);
   }

@@ -17,6 +17,8 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/storage/SettingsStore.h"
 #include "tests/api/FakeServices.h"
+#include "tests/engine/services/ads/QuickAdSettings.h"
+#include "tests/engine/storage/StorageTestSupport.h"
 
 namespace API::Ads {
 namespace {
@@ -24,18 +26,6 @@ namespace {
 using engine::AdFormat;
 using engine::DateTime;
 using engine::LocalAdNetwork;
-
-engine::LocalAdNetworkSettings QuickNetwork() {
-  engine::LocalAdNetworkSettings s;
-  s.initDelay = 0;
-  s.loadDelay = 0;
-  s.failureRate = 0;
-  s.fillRate = 1;
-  s.closeDelay = 1;
-  s.rewardedDuration = 2;
-  s.bannerRefresh = 0;
-  return s;
-}
 
 // Every static event of the manager, as "Event:args" lines.
 struct EventLog {
@@ -86,10 +76,7 @@ struct AdManagerTest : ::testing::Test {
 
   void SetUp() override {
     engine::Log::SetConsoleEnabled(false);
-    file = std::filesystem::temp_directory_path() /
-           ("ads-" + std::to_string(getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db");
-    std::filesystem::remove(file);
+    file = engine::test::FreshTestPath("ads", ".db");
     ASSERT_TRUE(store.Open(file));
     engine::PlayerPrefs::Use(&store);
     fake_services::Provide<OrvExtension::IWallClock, fake_services::WallClock>()->now = [this] { return wall; };
@@ -112,7 +99,7 @@ struct AdManagerTest : ::testing::Test {
     engine::EngineConfig cfg;
     cfg.fixedFrameTime = 0.1;
     eng = std::make_unique<engine::Engine>(cfg);
-    net = static_cast<LocalAdNetwork*>(eng->AddSystem(std::make_unique<LocalAdNetwork>(QuickNetwork()), engine::SystemOrder::Ads));
+    net = static_cast<LocalAdNetwork*>(eng->AddSystem(std::make_unique<LocalAdNetwork>(bptest::QuickAdSettings()), engine::SystemOrder::Ads));
     if (network) network(*net);
     {
       engine::Engine::CreationBatch batch;

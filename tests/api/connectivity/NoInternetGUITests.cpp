@@ -12,7 +12,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Text.h"
-#include "tests/engine/render/ShotFolder.h"
+#include "tests/engine/render/ShotSupport.h"
 #include "tests/engine/services/web/LoopbackServer.h"
 
 namespace {
@@ -156,10 +156,8 @@ TEST(NoInternetGUITemplate, PopupPicture) {
   engine::EngineConfig config;
   config.headless = false;
   engine::Engine e(config);
-  auto created = engine::RenderSystem::Create({});
-  ASSERT_TRUE(created) << "no window: run under xvfb-run";
-  engine::RenderSystem* renderer = created.get();
-  e.AddSystem(std::move(created), engine::SystemOrder::Render);
+  engine::RenderSystem* renderer = bptest::AddWindowRenderer(e);
+  ASSERT_NE(renderer, nullptr) << "no window: run under xvfb-run";
   auto* root = engine::Instantiate(engine::Resources::Load<engine::Prefab>("GUI/NoInternetGUI"));
   ASSERT_NE(root, nullptr);
   auto* gui = root->GetComponent<NoInternetGUI>();

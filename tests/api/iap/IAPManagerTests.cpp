@@ -14,6 +14,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/storage/DataFolder.h"
+#include "tests/engine/storage/StorageTestSupport.h"
 
 namespace {
 
@@ -23,10 +24,7 @@ class IAPTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Log::SetConsoleEnabled(false);
-    folder = std::filesystem::path(::testing::TempDir()) /
-             ("iap-" + std::to_string(getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder);
+    folder = engine::test::FreshTestPath("iap");
     engine::DataFolder::Set(folder);
     eng = std::make_unique<engine::Engine>();
     removeAdsSub = IAPManagerB::OnRemoveAds.Add([this] { ++adsRemoved; });

@@ -20,7 +20,8 @@
 #include "engine/storage/DataFolder.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "tests/engine/render/ShotFolder.h"
+#include "tests/engine/render/ShotSupport.h"
+#include "tests/engine/storage/StorageTestSupport.h"
 
 namespace {
 
@@ -30,10 +31,7 @@ class StoreConfirmOverlayTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Log::SetConsoleEnabled(false);
-    folder = std::filesystem::path(::testing::TempDir()) /
-             ("overlay-" + std::to_string(getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder);
+    folder = engine::test::FreshTestPath("overlay");
     engine::DataFolder::Set(folder);
     StoreConfirmOverlay::Install();
   }
@@ -104,10 +102,8 @@ TEST(StoreConfirmOverlayShot, Picture) {
   engine::EngineConfig config;
   config.headless = false;
   engine::Engine engine(config);
-  auto created = engine::RenderSystem::Create({});
-  ASSERT_TRUE(created) << "no window: run under xvfb-run";
-  engine::RenderSystem* renderer = created.get();
-  engine.AddSystem(std::move(created), engine::SystemOrder::Render);
+  engine::RenderSystem* renderer = bptest::AddWindowRenderer(engine);
+  ASSERT_NE(renderer, nullptr) << "no window: run under xvfb-run";
   engine::StoreProduct product;
   product.id = "org.bikeparkour.game.removeads";
   product.title = "Remove Ads";

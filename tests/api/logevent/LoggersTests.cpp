@@ -24,6 +24,7 @@
 #include "engine/storage/SettingsStore.h"
 #include "orvextension/GameExtensions.h"
 #include "tests/api/FakeServices.h"
+#include "tests/engine/storage/StorageTestSupport.h"
 
 namespace {
 
@@ -46,10 +47,7 @@ class LoggersTest : public ::testing::Test {
   void SetUp() override { Start({}); }
   void Start(engine::EngineConfig config) {
     engine::Log::SetConsoleEnabled(false);
-    folder = std::filesystem::path(::testing::TempDir()) /
-             ("loggers-" + std::to_string(getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder);
+    folder = engine::test::FreshTestPath("loggers");
     engine::DataFolder::Set(folder);
     ASSERT_TRUE(store.Open(folder / "settings.db"));
     engine::PlayerPrefs::Use(&store);

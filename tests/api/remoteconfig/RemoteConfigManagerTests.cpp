@@ -20,6 +20,7 @@
 #include "engine/storage/SettingsStore.h"
 #include "tests/api/FakeServices.h"
 #include "tests/engine/services/web/LoopbackServer.h"
+#include "tests/engine/storage/StorageTestSupport.h"
 
 namespace {
 
@@ -30,10 +31,7 @@ class RemoteConfigManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Log::SetConsoleEnabled(false);
-    folder = std::filesystem::path(::testing::TempDir()) /
-             ("remotemanager-" + std::to_string(getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder);
+    folder = engine::test::FreshTestPath("remotemanager");
     engine::DataFolder::Set(folder);
     ASSERT_TRUE(store.Open(folder / "settings.db"));
     PlayerPrefs::Use(&store);

@@ -15,6 +15,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/ui/RawImage.h"
+#include "tests/engine/render/ShotSupport.h"
 #include "tests/engine/ui/UiTestScene.h"
 
 namespace engine::test {
@@ -117,10 +118,8 @@ TEST(RenderTextureWindowed, CameraDrawsIntoTextureShownByRawImage) {
   EngineConfig config;
   config.headless = false;
   Engine eng(config);
-  auto created = RenderSystem::Create({});
-  ASSERT_TRUE(created) << "no window";
-  RenderSystem* renderer = created.get();
-  eng.AddSystem(std::move(created), engine::SystemOrder::Render);
+  RenderSystem* renderer = bptest::AddWindowRenderer(eng);
+  ASSERT_NE(renderer, nullptr) << "no window";
   UISystem* ui = UISystem::Ensure();
 
   GameObject* main = GameObject::Create("Main Camera");

@@ -35,6 +35,7 @@
 #include "game/world/SplashZoneB.h"
 #include "game/world/StageManagerB.h"
 #include "orvextension/PoolObjects.h"
+#include "tests/engine/render/ShotSupport.h"
 #include "tests/game/app/ShippedGameFixture.h"
 
 namespace game {
@@ -98,8 +99,7 @@ TEST(EffectTemplates, EachPlaysWhenSpawnedAndEndsBeforeItIsRecycled) {
 class ShippedEffects : public test::ShippedGame {
  protected:
   void SetUp() override {
-    const char* env = std::getenv("BP_SHOT_DIR");
-    shots = env && *env ? env : "";
+    shots = bptest::ShotDir();
     const bool pictureTest = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()).find("Pictures") !=
                              std::string::npos;
     if (pictureTest && shots.empty()) GTEST_SKIP() << "set BP_SHOT_DIR (and run under a display) to write the pictures";

@@ -30,7 +30,7 @@
 #include "game/world/StageManagerB.h"
 #include "game/world/WorldManager.h"
 #include "orvextension/gui/GUIController.h"
-#include "tests/engine/render/ShotFolder.h"
+#include "tests/engine/render/ShotSupport.h"
 #include "tests/engine/services/web/LoopbackServer.h"
 #include "tests/game/app/ShippedGameFixture.h"
 #include "tests/game/data/DataTestSupport.h"

@@ -5,8 +5,7 @@
 //     build/tests/game/game_tests --gtest_filter='WorldScenesShot*'   (one command line)
 #include <gtest/gtest.h>
 
-#include "tests/engine/render/ShotFolder.h"
-#include "tests/game/ShotSupport.h"
+#include "tests/engine/render/ShotSupport.h"
 
 #include <string>
 
@@ -33,7 +32,7 @@ TEST(WorldScenesShot, EachStageFromBehindItsStartPoint) {
     engine::EngineConfig config;
     config.headless = false;
     engine::Engine eng(config);
-    engine::RenderSystem* renderer = game::test::AddWindowRenderer(eng);
+    engine::RenderSystem* renderer = bptest::AddWindowRenderer(eng);
     ASSERT_NE(renderer, nullptr) << "no window: run under xvfb-run";
     ASSERT_NE(engine::SceneManager::LoadScene(world), nullptr);
     GameObject* sun = GameObject::Create("Sun");

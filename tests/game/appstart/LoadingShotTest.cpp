@@ -4,8 +4,7 @@
 //     build/tests/game/game_tests --gtest_filter='LoadingShot*'   (one command line)
 #include <gtest/gtest.h>
 
-#include "tests/engine/render/ShotFolder.h"
-#include "tests/game/ShotSupport.h"
+#include "tests/engine/render/ShotSupport.h"
 
 #include <string>
 
@@ -31,7 +30,7 @@ TEST_F(LoadingShot, BarPartlyFull) {
     engine::EngineConfig config;
     config.headless = false;
     engine::Engine eng(config);
-    engine::RenderSystem* renderer = game::test::AddWindowRenderer(eng);
+    engine::RenderSystem* renderer = bptest::AddWindowRenderer(eng);
     ASSERT_NE(renderer, nullptr) << "no window: run under xvfb-run";
     engine::GameObject* cam = engine::GameObject::Create("Main Camera");
     cam->SetTag("MainCamera");

@@ -7,8 +7,7 @@
 //     build/release/tests/game/game_tests --gtest_filter='RaceShot*'   (one command line)
 #include <gtest/gtest.h>
 
-#include "tests/engine/render/ShotFolder.h"
-#include "tests/game/ShotSupport.h"
+#include "tests/engine/render/ShotSupport.h"
 
 #include <cmath>
 #include <string>
@@ -46,7 +45,7 @@ TEST_F(RaceShot, BotsRacingWithTheRankBoard) {
   };
   ASSERT_TRUE(RunUntil(noticeShown, 60 * 180)) << "no join or leave notice over the play screen within three minutes";
 
-  engine::RenderSystem* renderer = game::test::AddWindowRenderer(*eng);
+  engine::RenderSystem* renderer = bptest::AddWindowRenderer(*eng);
   ASSERT_NE(renderer, nullptr) << "no window: run under xvfb-run";
   Frames(3);
   const std::string file = dir + "/race.png";
@@ -74,7 +73,7 @@ TEST_F(RaceShot, ABotRidingCloseInFrontOfTheCamera) {
   };
   ASSERT_TRUE(RunUntil(botClose, 60 * 180)) << "no bot rode close in front of the camera within three minutes";
 
-  engine::RenderSystem* renderer = game::test::AddWindowRenderer(*eng);
+  engine::RenderSystem* renderer = bptest::AddWindowRenderer(*eng);
   ASSERT_NE(renderer, nullptr) << "no window: run under xvfb-run";
   Frames(3);
   const std::string file = dir + "/race_near.png";

@@ -19,6 +19,7 @@
 #include "game/camera/UITouchPanelB.h"
 #include "game/camera/VirtualCameraControllerB.h"
 #include "game/data/DataManagerB.h"
+#include "tests/engine/storage/StorageTestSupport.h"
 
 using namespace game;
 using engine::GameObject;
@@ -45,10 +46,7 @@ struct CameraControlTest : ::testing::Test {
   CameraRotator* rotator = nullptr;
 
   void SetUp() override {
-    file = std::filesystem::temp_directory_path() /
-           ("camera-control-" + std::to_string(getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db");
-    std::filesystem::remove(file);
+    file = engine::test::FreshTestPath("camera-control", ".db");
     ASSERT_TRUE(store.Open(file));
     engine::PlayerPrefs::Use(&store);
     engine = std::make_unique<engine::Engine>();

@@ -18,6 +18,7 @@
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/storage/SettingsStore.h"
+#include "tests/engine/storage/StorageTestSupport.h"
 
 namespace game_data_test {
 
@@ -30,10 +31,7 @@ class DataFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Log::SetConsoleEnabled(false);
-    folder = std::filesystem::temp_directory_path() /
-             ("game-data-" + std::to_string(getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder);
+    folder = engine::test::FreshTestPath("game-data");
     std::filesystem::create_directories(folder);
     engine::DataFolder::Set(folder);
     ASSERT_TRUE(store.Open(folder / "settings.db"));

@@ -34,7 +34,7 @@
 #include "game/rider/ControlPositionJoyStick.h"
 #include "orvextension/gui/BaseGUI.h"
 #include "orvextension/gui/GUIController.h"
-#include "tests/engine/render/ShotFolder.h"
+#include "tests/engine/render/ShotSupport.h"
 
 namespace game::journey {
 

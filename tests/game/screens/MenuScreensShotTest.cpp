@@ -5,8 +5,7 @@
 //     build/tests/game/game_tests --gtest_filter='MenuScreensShot*'   (one command line)
 #include <gtest/gtest.h>
 
-#include "tests/engine/render/ShotFolder.h"
-#include "tests/game/ShotSupport.h"
+#include "tests/engine/render/ShotSupport.h"
 
 #include <string>
 
@@ -40,7 +39,7 @@ class MenuScreensShotTest : public game_data_test::DataFixture {
     engine::EngineConfig config;
     config.headless = false;
     eng = std::make_unique<engine::Engine>(config);
-    renderer = game::test::AddWindowRenderer(*eng);
+    renderer = bptest::AddWindowRenderer(*eng);
     ASSERT_NE(renderer, nullptr) << "no window: run under xvfb-run";
     engine::GameObject* camera = engine::GameObject::Create("Main Camera");
     camera->AddComponent<engine::Camera>()->SetBackgroundColor({0.45f, 0.7f, 0.95f, 1});

@@ -7,8 +7,7 @@
 //     build/tests/game/game_tests --gtest_filter='PlayScreensShot*'   (one command line)
 #include <gtest/gtest.h>
 
-#include "tests/engine/render/ShotFolder.h"
-#include "tests/game/ShotSupport.h"
+#include "tests/engine/render/ShotSupport.h"
 
 #include <memory>
 #include <string>
@@ -78,7 +77,7 @@ class PlayScreensShot : public game_data_test::DataFixture {
     config.headless = false;
     eng = std::make_unique<engine::Engine>(config);
     eng->AddSystem(std::make_unique<engine::InputSystem>(), engine::SystemOrder::Input);
-    renderer = game::test::AddWindowRenderer(*eng);
+    renderer = bptest::AddWindowRenderer(*eng);
     ASSERT_NE(renderer, nullptr) << "no window: run under xvfb-run";
     eng->SetActiveScene(eng->CreateScene("Main"));
     GameObject* managers = GameObject::Create("Managers");

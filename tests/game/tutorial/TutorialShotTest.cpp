@@ -5,8 +5,7 @@
 //     build/tests/game/game_tests --gtest_filter='TutorialShot*'   (one command line)
 #include <gtest/gtest.h>
 
-#include "tests/engine/render/ShotFolder.h"
-#include "tests/game/ShotSupport.h"
+#include "tests/engine/render/ShotSupport.h"
 
 #include <string>
 
@@ -72,7 +71,7 @@ TEST_F(TutorialShot, Overlays) {
     engine::EngineConfig config;
     config.headless = false;
     engine::Engine eng(config);
-    engine::RenderSystem* renderer = game::test::AddWindowRenderer(eng);
+    engine::RenderSystem* renderer = bptest::AddWindowRenderer(eng);
     ASSERT_NE(renderer, nullptr) << "no window: run under xvfb-run";
     GameObject* cam = GameObject::Create("Main Camera");
     cam->SetTag("MainCamera");

@@ -6,8 +6,7 @@
 //     build/tests/game/game_tests --gtest_filter='VisualsScreenshot*'   (one command line)
 #include <gtest/gtest.h>
 
-#include "tests/engine/render/ShotFolder.h"
-#include "tests/game/ShotSupport.h"
+#include "tests/engine/render/ShotSupport.h"
 
 #include <string>
 
@@ -70,7 +69,7 @@ TEST_F(VisualsScreenshotTest, RiderUnderTheChaseCamera) {
   engine::EngineConfig config;
   config.headless = false;
   engine::Engine engine(config);
-  engine::RenderSystem* renderer = game::test::AddWindowRenderer(engine);
+  engine::RenderSystem* renderer = bptest::AddWindowRenderer(engine);
   ASSERT_NE(renderer, nullptr) << "no window: run under xvfb-run";
   Scenery();
 
@@ -149,7 +148,7 @@ void LineUp(const std::string& file, bool skins) {
   engine::EngineConfig config;
   config.headless = false;
   engine::Engine engine(config);
-  engine::RenderSystem* renderer = game::test::AddWindowRenderer(engine);
+  engine::RenderSystem* renderer = bptest::AddWindowRenderer(engine);
   ASSERT_NE(renderer, nullptr) << "no window: run under xvfb-run";
   Scenery(false);
 

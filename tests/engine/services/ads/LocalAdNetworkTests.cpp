@@ -9,6 +9,7 @@
 
 #include "engine/core/Core.h"
 #include "engine/services/ads/LocalAdNetwork.h"
+#include "tests/engine/services/ads/QuickAdSettings.h"
 
 namespace engine {
 namespace {
@@ -17,18 +18,6 @@ struct PauseProbe : Component {
   std::vector<bool> pauses;
   void OnApplicationPause(bool paused) override { pauses.push_back(paused); }
 };
-
-LocalAdNetworkSettings QuickSettings() {
-  LocalAdNetworkSettings s;
-  s.initDelay = 0;
-  s.loadDelay = 0;
-  s.failureRate = 0;
-  s.fillRate = 1;
-  s.closeDelay = 1;
-  s.rewardedDuration = 2;
-  s.bannerRefresh = 0;
-  return s;
-}
 
 // Records every callback of one format as "Event:unit[:detail]".
 struct Recorder {
@@ -56,7 +45,7 @@ struct Recorder {
 struct LocalAdNetworkTest : ::testing::Test {
   std::unique_ptr<Engine> eng;
   LocalAdNetwork* net = nullptr;
-  void Start(const LocalAdNetworkSettings& settings = QuickSettings(), bool init = true) {
+  void Start(const LocalAdNetworkSettings& settings = bptest::QuickAdSettings(), bool init = true) {
     Log::SetConsoleEnabled(false);
     eng.reset();  // one engine at a time
     EngineConfig cfg;
@@ -73,7 +62,7 @@ struct LocalAdNetworkTest : ::testing::Test {
 };
 
 TEST_F(LocalAdNetworkTest, InitialisesOnceAfterItsDelayAndNeedsAKey) {
-  LocalAdNetworkSettings s = QuickSettings();
+  LocalAdNetworkSettings s = bptest::QuickAdSettings();
   s.initDelay = 0.5f;
   Start(s, false);
   EXPECT_EQ(AdService::Get(), net);  // the installed network is the service
@@ -115,7 +104,7 @@ TEST_F(LocalAdNetworkTest, LoadOutcomes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);
-    Start(QuickSettings(), c.initialised);
+    Start(bptest::QuickAdSettings(), c.initialised);
     Recorder rec(*net, AdFormat::Interstitial);
     net->ForceLoadOutcome(c.forced);
     net->LoadAd(AdFormat::Interstitial, c.unit);
@@ -130,7 +119,7 @@ TEST_F(LocalAdNetworkTest, LoadOutcomes) {
 
 TEST_F(LocalAdNetworkTest, RatesAreSeededSoRunsRepeat) {
   auto run = [&](int seed) {
-    LocalAdNetworkSettings s = QuickSettings();
+    LocalAdNetworkSettings s = bptest::QuickAdSettings();
     s.seed = seed;
     s.failureRate = 0.2f;
     s.fillRate = 0.5f;
@@ -269,7 +258,7 @@ TEST_F(LocalAdNetworkTest, BannerStripShowsHidesPaysAndClicks) {
 }
 
 TEST_F(LocalAdNetworkTest, BannerRefreshesWhileShown) {
-  LocalAdNetworkSettings s = QuickSettings();
+  LocalAdNetworkSettings s = bptest::QuickAdSettings();
   s.bannerRefresh = 1;
   Start(s);
   Recorder rec(*net, AdFormat::Banner);
@@ -280,7 +269,7 @@ TEST_F(LocalAdNetworkTest, BannerRefreshesWhileShown) {
 }
 
 TEST_F(LocalAdNetworkTest, AnotherAppsKeyFailsEveryLoad) {
-  LocalAdNetworkSettings s = QuickSettings();
+  LocalAdNetworkSettings s = bptest::QuickAdSettings();
   s.sdkKey = "right";
   Start(s, false);
   LogCapture log;

@@ -19,6 +19,7 @@
 #include "engine/services/web/RedactedUrl.h"
 #include "engine/storage/DataFolder.h"
 #include "tests/engine/services/web/LoopbackServer.h"
+#include "tests/engine/storage/StorageTestSupport.h"
 
 namespace {
 
@@ -32,10 +33,7 @@ class AnalyticsSinkTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Log::SetConsoleEnabled(false);
-    folder = std::filesystem::path(::testing::TempDir()) /
-             ("analytics-" + std::to_string(getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder);
+    folder = engine::test::FreshTestPath("analytics");
     engine::DataFolder::Set(folder);
     engine::Analytics::Reset();
     engine::Attribution::Reset();

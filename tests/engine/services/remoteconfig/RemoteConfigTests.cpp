@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/storage/DataFolder.h"
 #include "tests/engine/services/web/LoopbackServer.h"
+#include "tests/engine/storage/StorageTestSupport.h"
 
 namespace {
 
@@ -23,10 +24,7 @@ class RemoteConfigTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Log::SetConsoleEnabled(false);
-    folder = std::filesystem::path(::testing::TempDir()) /
-             ("remoteconfig-" + std::to_string(getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder);
+    folder = engine::test::FreshTestPath("remoteconfig");
     engine::DataFolder::Set(folder);
     RemoteConfig::Reset();
     server.Get("/config", [this](const bptest::HttpRequest&, bptest::HttpResponse& res) {

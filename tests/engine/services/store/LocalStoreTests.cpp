@@ -15,6 +15,7 @@
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/storage/SettingsStore.h"
+#include "tests/engine/storage/StorageTestSupport.h"
 
 namespace {
 
@@ -43,10 +44,7 @@ class LocalStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Log::SetConsoleEnabled(false);
-    folder = std::filesystem::path(::testing::TempDir()) /
-             ("store-" + std::to_string(getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder);
+    folder = engine::test::FreshTestPath("store");
     std::filesystem::create_directories(folder / "res/Store");
     std::ofstream(folder / "res/Store/Catalogue.json") << R"({"type": "StoreCatalogue", "fields": {"products": [
       {"id": "gems", "type": 0, "title": "Gems", "description": "A bag", "price": 0.99, "currencyCode": "EUR"},

@@ -4,8 +4,7 @@
 //     build/tests/game/game_tests --gtest_filter='PickupsShot*'   (one command line)
 #include <gtest/gtest.h>
 
-#include "tests/engine/render/ShotFolder.h"
-#include "tests/game/ShotSupport.h"
+#include "tests/engine/render/ShotSupport.h"
 
 #include <string>
 
@@ -29,7 +28,7 @@ TEST(PickupsShot, EveryTemplateOnTheRoad) {
   engine::EngineConfig config;
   config.headless = false;
   engine::Engine engine(config);
-  engine::RenderSystem* renderer = game::test::AddWindowRenderer(engine);
+  engine::RenderSystem* renderer = bptest::AddWindowRenderer(engine);
   ASSERT_NE(renderer, nullptr) << "no window: run under xvfb-run";
   engine::TweenSystem::Install(engine);
 
