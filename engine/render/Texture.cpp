@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
-#include <iterator>
 
 #include <stb_image.h>
 
@@ -30,7 +29,15 @@ std::shared_ptr<Texture> Texture::LoadFromFile(const std::string& path) {
     Log::Error(Str("Texture: cannot open '", path, "'; check the path (relative to the working folder)"));
     return nullptr;
   }
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // In one piece: a picture is read at start-up, and a character at a time costs.
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  std::vector<std::uint8_t> bytes(size > 0 ? static_cast<size_t>(size) : 0);
+  if (!bytes.empty() && !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+    Log::Error(Str("Texture: cannot read '", path, "'"));
+    return nullptr;
+  }
   auto tex = LoadFromMemory(bytes.data(), bytes.size(), path);
   if (tex) {
     size_t slash = path.find_last_of('/');
