@@ -49,7 +49,8 @@ endmacro()
 
 function(bp_library name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
-  if(EMSCRIPTEN OR BP_STATIC_LIBS)
+  # BP_STATIC_LIBS is for the game binary: the tools' libraries stay shared.
+  if(EMSCRIPTEN OR (BP_STATIC_LIBS AND NOT name MATCHES "^tools_"))
     add_library(${name} STATIC ${A_SOURCES})
     set_property(GLOBAL APPEND PROPERTY BP_LIBRARIES ${name})
   else()

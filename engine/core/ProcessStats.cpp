@@ -47,6 +47,13 @@ double StartInBootSeconds() {
   const long ticks = sysconf(_SC_CLK_TCK);
   return ticks > 0 ? static_cast<double>(start) / static_cast<double>(ticks) : -1;
 }
+
+// Seconds of a CPU-time clock, 0 when it cannot be read.
+double ClockSeconds(clockid_t clock) {
+  timespec t{};
+  if (clock_gettime(clock, &t) != 0) return 0;
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 #endif
 
 }  // namespace
@@ -63,20 +70,18 @@ double ProcessStats::SecondsSinceLaunch() {
 
 double ProcessStats::ThreadCpuSeconds() {
 #if defined(__linux__)
-  timespec t{};
-  if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) == 0)
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-#endif
+  return ClockSeconds(CLOCK_THREAD_CPUTIME_ID);
+#else
   return 0;
+#endif
 }
 
 double ProcessStats::ProcessCpuSeconds() {
 #if defined(__linux__)
-  timespec t{};
-  if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t) == 0)
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-#endif
+  return ClockSeconds(CLOCK_PROCESS_CPUTIME_ID);
+#else
   return 0;
+#endif
 }
 
 double ProcessStats::PeakResidentMiB() {
