@@ -73,13 +73,15 @@ def effect(path, seconds, *emitters):
 
 
 def main():
+    # Sparks and glow stay under about 2.5 m: the chase camera rides about 3.5 m up and passes
+    # over them.
     effect("Prefabs/World/CheckPointEffect", 2.0,
-           emitter("Sparks", SPARK, burst=40, life=(0.8, 1.4), speed=(4, 8), size=(0.25, 0.45), spin=(90, 360),
+           emitter("Sparks", SPARK, burst=40, life=(0.8, 1.4), speed=(2, 4.5), size=(0.25, 0.45), spin=(90, 360),
                    colors=("#FFE14D", "#FFFFFF"), end="#FF8A2000", gravity=(0, -7, 0), shape=CONE, angle=35,
                    radius=1.0, position=(0, 0.5, 0)),
-           emitter("Glow", SOFT, burst=16, life=(0.6, 1.0), speed=(0.3, 1.0), size=(0.9, 1.5), end_size=1.8, peak=1.2,
-                   colors=("#9CFF7A", "#FFF27A"), end="#FFFFFF00", gravity=(0, 0.5, 0), radius=1.4,
-                   position=(0, 1.5, 0)))
+           emitter("Glow", SOFT, burst=16, life=(0.5, 0.8), speed=(0.1, 0.4), size=(0.5, 0.8), end_size=1.3, peak=1.2,
+                   colors=("#9CFF7A", "#FFF27A"), end="#FFFFFF00", gravity=(0, 0.5, 0), radius=0.8,
+                   position=(0, 0.4, 0)))
     effect("Prefabs/Level/Effects/DustEffect", 1.5,
            emitter("Dust", SOFT, burst=22, life=(0.6, 1.1), speed=(1, 2.5), size=(0.7, 1.1), end_size=2.4, peak=1.2,
                    colors=("#EAD8B4e6", "#D8BE92e6"), end="#FFFFFF00", gravity=(0, -1, 0), drag=2.0,
