@@ -76,6 +76,14 @@ class BikeBots : public game_data_test::DataFixture {
   bool Loaded() {
     return eng->RunUntil([this] { return data->IsLoaded(); }, 600);
   }
+  // A bike bot made on `course` (areas 0 to 2), dealt a skin and a bike; null when not.
+  BikerBot* GapBot() {
+    bots->test = true;
+    bots->testStartIndex = 0;
+    bots->testEndIndex = 2;
+    auto* bot = dynamic_cast<BikerBot*>(bots->CreateBot(false));
+    return bot && bot->graphic && bot->graphic->Bike() && bot->graphic->CurrentModel() ? bot : nullptr;
+  }
 
   std::unique_ptr<engine::Engine> eng;
   DataManagerB* data = nullptr;
@@ -122,14 +130,10 @@ TEST_F(BikeBots, InALinkJumpTheBikeIsAirborneAndMovingAndTheRiderLiftsOff) {
   Boot(false);
   ASSERT_TRUE(Loaded());
   bots_test::GapCourse course;
-  bots->test = true;
-  bots->testStartIndex = 0;
-  bots->testEndIndex = 2;
-  auto* bot = dynamic_cast<BikerBot*>(bots->CreateBot(false));
+  BikerBot* bot = GapBot();
   ASSERT_NE(bot, nullptr);
   BikeModel* bike = bot->graphic->Bike();
-  ASSERT_NE(bike, nullptr);
-  CharacterAnimatorB* animator = bot->graphic->CurrentModel() ? bot->graphic->CurrentModel()->Animator() : nullptr;
+  CharacterAnimatorB* animator = bot->graphic->CurrentModel()->Animator();
   ASSERT_NE(animator, nullptr);
   eng->RunFrames(30);
   EXPECT_TRUE(bike->IsGrounded());
@@ -156,15 +160,10 @@ TEST_F(BikeBots, ARiderIsPosedEveryFrameNearTheCameraLessOftenFartherAndNotOutOf
   Boot(false);
   ASSERT_TRUE(Loaded());
   bots_test::GapCourse course;
-  bots->test = true;
-  bots->testStartIndex = 0;
-  bots->testEndIndex = 2;
-  auto* bot = dynamic_cast<BikerBot*>(bots->CreateBot(false));
+  BikerBot* bot = GapBot();
   ASSERT_NE(bot, nullptr);
   BikeModel* bike = bot->graphic->Bike();
   CharacterModelB* model = bot->graphic->CurrentModel();
-  ASSERT_NE(bike, nullptr);
-  ASSERT_NE(model, nullptr);
   auto* pose = model->GetComponent<RiderPoseAnimator>();
   ASSERT_NE(pose, nullptr);
   EXPECT_TRUE(pose->ReducedDetail());

@@ -30,6 +30,14 @@ class RaceShot : public test::ShippedGame {
     BP_SHOT_DIR_OR_SKIP(dir);
     ShippedGame::SetUp();
   }
+  // Adds a window, draws a few frames and writes the picture as `name` in the folder.
+  void Shoot(const std::string& name) {
+    engine::RenderSystem* renderer = bptest::AddWindowRenderer(*eng);
+    ASSERT_NE(renderer, nullptr) << "no window: run under xvfb-run";
+    Frames(3);
+    const std::string file = dir + "/" + name;
+    ASSERT_TRUE(renderer->SaveScreenshot(file)) << file;
+  }
   std::string dir;
 };
 
@@ -45,11 +53,7 @@ TEST_F(RaceShot, BotsRacingWithTheRankBoard) {
   };
   ASSERT_TRUE(RunUntil(noticeShown, 60 * 180)) << "no join or leave notice over the play screen within three minutes";
 
-  engine::RenderSystem* renderer = bptest::AddWindowRenderer(*eng);
-  ASSERT_NE(renderer, nullptr) << "no window: run under xvfb-run";
-  Frames(3);
-  const std::string file = dir + "/race.png";
-  ASSERT_TRUE(renderer->SaveScreenshot(file)) << file;
+  Shoot("race.png");
 }
 
 TEST_F(RaceShot, ABotRidingCloseInFrontOfTheCamera) {
@@ -73,11 +77,7 @@ TEST_F(RaceShot, ABotRidingCloseInFrontOfTheCamera) {
   };
   ASSERT_TRUE(RunUntil(botClose, 60 * 180)) << "no bot rode close in front of the camera within three minutes";
 
-  engine::RenderSystem* renderer = bptest::AddWindowRenderer(*eng);
-  ASSERT_NE(renderer, nullptr) << "no window: run under xvfb-run";
-  Frames(3);
-  const std::string file = dir + "/race_near.png";
-  ASSERT_TRUE(renderer->SaveScreenshot(file)) << file;
+  Shoot("race_near.png");
 }
 
 }  // namespace
