@@ -2,8 +2,10 @@
 """Writes the first scene (assets/scenes/Main.json: managers, rider, camera, interface; the
 world scenes load beside it), the rider's test course scene (assets/scenes/TestCourse.json) and
 the rider template (assets/resources/Prefabs/Biker.json): flat ground, slopes of 5, 20 and 45 degrees, a wall, a
-ledge, a gap and a tower for hard landings. Run from anywhere; the output is committed."""
-import json, math, os, re
+ledge, a gap and a tower for hard landings. Run from anywhere; the output is committed.
+`--check` writes nothing and fails, naming them, when the committed files differ from the
+output (a hand edit the tool would undo, or a tool change not run)."""
+import copy, json, math, os, re, sys
 
 REPO = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 def dumps(o):
@@ -147,24 +149,50 @@ objects = [
   point("Start_Gap", [30, 2, 11]),
 ]
 scene = {"objects": objects}
-open(os.path.join(REPO, "assets/scenes/TestCourse.json"), "w").write(
+out = {}  # path in the repository -> text
+out["assets/scenes/TestCourse.json"] = (
     "// The rider's test course: flat ground, slopes of 5, 20 and 45 degrees, a wall, a ledge, a high\n"
     "// ledge (hard landing) and a gap, each in its own lane with a start point 5 m before it; a free\n"
     "// flat lane at x = 40 (Start_Flat), and the rider starts at Start, facing the lanes.\n"
     + dumps(scene) + "\n")
-open(os.path.join(REPO, "assets/resources/Prefabs/Biker.json"), "w").write(dumps({"root": rider(False)}) + "\n")
+out["assets/resources/Prefabs/Biker.json"] = dumps({"root": rider(False)}) + "\n"
 
 AD_KEY = json.load(open(os.path.join(REPO, "assets/resources/Ads/LocalAdNetwork.json")))["fields"]["sdkKey"]
 
 # The first scene: what stays for the whole run. The world manager loads the world of the last
 # unlocked stage beside it and places the rider; the app start (AppManagerB) hands over to play.
-rig = [o for o in objects if o["name"] in ("Main Camera", "Directional Light", "EventSystem", "Canvas", "Biker",
-                                           "CameraRig", "VirtualCameras")]
+rig = copy.deepcopy([o for o in objects if o["name"] in ("Main Camera", "Directional Light", "EventSystem", "Canvas",
+                                                         "Biker", "CameraRig", "VirtualCameras")])
+def put_after(d, after, key, value):
+    # Keeps the committed key order, so the file comes out the same as it is.
+    items = list(d.items())
+    d.clear()
+    for k, v in items:
+        d[k] = v
+        if k == after:
+            d[key] = value
+def child(o, name):
+    return next(c for c in o["children"] if c["name"] == name)
+def component(o, kind):
+    return next(c for c in o["components"] if c["type"] == kind)
 for o in rig:
     if o["name"] == "Biker":
         o["position"] = [0, 0, 0]
+        # The player's own tag is not drawn in a race: only the bots' tags show.
+        put_after(child(o, "Name"), "name", "active", False)
     if o["name"] == "CameraRig":
         o["position"] = [0, 1.5, 0]
+    if o["name"] == "Canvas":
+        # Laid out at 720 x 1280 and scaled to the screen, matching width or height by its shape.
+        o["components"][1:1] = [{"type": "CanvasScaler", "fields": {"referenceResolution": [720, 1280]}},
+                                {"type": "AutoMatchCanvas"}]
+        # The stick's quarter keeps clear of the banner's strip along the bottom.
+        rect = component(child(o, "StickArea"), "RectTransform")["fields"]
+        put_after(rect, "anchorMax", "anchoredPosition", [0, 63])
+        rect["sizeDelta"] = [0, -126]
+    if o["name"] == "VirtualCameras":
+        # The chase camera is also held off the pickups' trigger volumes (layer 10).
+        put_after(component(child(o, "ChaseCam"), "CameraCollision")["fields"], "collideAgainst", "collideAgainstTriggers", 1024)
 main = {"objects": [
     {"name": "Managers", "components": [
         {"type": "InputManagerB"},
@@ -215,6 +243,19 @@ main = {"objects": [
         {"type": "FirebaseLogger", "fields": {"showLog": True, "CollectorUrl": ""}},
         {"type": "AdjustLogger", "fields": {"AdjustAppToken": "bikeparkour-local", "CollectorUrl": ""}}]},
 ] + rig}
-open(os.path.join(REPO, "assets/scenes/Main.json"), "w").write(
+out["assets/scenes/Main.json"] = (
     "// The first scene: managers, the rider, camera and interface, kept for the whole run; the\n"
     "// world scenes (Meadow, Canyon) load beside it.\n" + dumps(main) + "\n")
+
+if "--check" in sys.argv[1:]:
+    def committed(path):
+        try:
+            return open(os.path.join(REPO, path), newline="").read()
+        except OSError:
+            return None
+    stale = [path for path, text in out.items() if committed(path) != text]
+    for path in stale:
+        print(f"{path} differs from what tools/course/make_test_course.py writes", file=sys.stderr)
+    sys.exit(1 if stale else 0)
+for path, text in out.items():
+    open(os.path.join(REPO, path), "w", newline="").write(text)
