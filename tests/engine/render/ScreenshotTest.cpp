@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>  // Required for: getpid (files of this run only)
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,17 +9,17 @@
 
 #include <stb_image.h>
 
+#include "tests/engine/storage/StorageTestSupport.h"
+
 // Runs the renderer's test scene under a virtual X display with Mesa's software GL and
 // checks that a real picture came out.
 TEST(RenderDemo, ScreenshotUnderXvfb) {
   if (std::system("command -v Xvfb > /dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb not installed";
   // Named per process: other worktrees' runs of this test share the temporary folder.
-  const std::string stem = "render_demo_test-" + std::to_string(getpid());
-  auto png = std::filesystem::temp_directory_path() / (stem + ".png");
-  std::filesystem::remove(png);
+  const auto png = engine::test::FreshTestPath("render_demo", ".png");
   // The GL driver and D-Bus keep a few allocations until exit; leak checks of our own code
   // are the headless tests' job, so they are off for the child.
-  auto log = std::filesystem::temp_directory_path() / (stem + ".log");
+  const auto log = engine::test::FreshTestPath("render_demo", ".log");
   std::string cmd = std::string("env -u SDL_VIDEODRIVER LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=0 " BP_SOURCE_DIR "/scripts/with-xvfb ") +
                     RENDER_DEMO_PATH + " --frames 2 --screenshot " + png.string() + " > " + log.string() + " 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;

@@ -1,30 +1,22 @@
 // Indexed pictures as the engine reads them back: exact when the colours fit the palette,
 // close on a picture of many more, alpha kept, and the same file each time.
 #include <gtest/gtest.h>
-#include <unistd.h>  // Required for: getpid (files of this run only)
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "engine/render/Texture.h"
+#include "tests/engine/storage/StorageTestSupport.h"
 #include "tools/pictures/PalettePng.h"
 
 namespace pictures {
 namespace {
 
-std::string TempPng(const std::string& name) {
-  return (std::filesystem::temp_directory_path() / (name + "-" + std::to_string(getpid()) + ".png")).string();
-}
-
-std::vector<char> Bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using engine::test::FreshTestPath;
+using engine::test::ReadBytes;
 
 TEST(PalettePng, FewColoursComeBackExactlyWithTheirAlpha) {
   const int w = 40, h = 30;
@@ -34,7 +26,7 @@ TEST(PalettePng, FewColoursComeBackExactlyWithTheirAlpha) {
     const std::uint8_t px[4] = {std::uint8_t(c * 7), std::uint8_t(255 - c), std::uint8_t(c * 13), std::uint8_t(c % 5 == 0 ? 0 : c % 5 == 1 ? 255 : c)};
     std::copy(px, px + 4, rgba.begin() + i * 4);
   }
-  const std::string path = TempPng("palette_few");
+  const std::string path = FreshTestPath("palette", ".png").string();
   ASSERT_TRUE(WritePalettePng(path, w, h, rgba));
   auto back = engine::Texture::LoadFromFile(path);
   ASSERT_NE(back, nullptr);
@@ -65,11 +57,11 @@ TEST(PalettePng, ManyColoursStayCloseAndTheFileIsSmallAndTheSameEachTime) {
       p[2] = std::uint8_t(std::clamp(230 - y / 2 + grain, 0, 255));
       p[3] = 255;
     }
-  const std::string first = TempPng("palette_many_a"), second = TempPng("palette_many_b");
+  const std::string first = FreshTestPath("palette", "-a.png").string(), second = FreshTestPath("palette", "-b.png").string();
   ASSERT_TRUE(WritePalettePng(first, w, h, rgba));
   ASSERT_TRUE(WritePalettePng(second, w, h, rgba));
-  EXPECT_EQ(Bytes(first), Bytes(second));
-  EXPECT_LT(Bytes(first).size(), rgba.size() / 4) << "no smaller than one byte a pixel";
+  EXPECT_EQ(ReadBytes(first), ReadBytes(second));
+  EXPECT_LT(ReadBytes(first).size(), rgba.size() / 4) << "no smaller than one byte a pixel";
   auto back = engine::Texture::LoadFromFile(first);
   ASSERT_NE(back, nullptr);
   const auto& px = back->pixels();
