@@ -126,6 +126,17 @@ TEST_F(ScreenArt, ButtonsShowTheirIcons) {
   }
 }
 
+// The coins that fly into the coin bar are the bar's own coin, not a plain square.
+TEST_F(ScreenArt, FlyingCoinsShowTheCoinIcon) {
+  auto prefab = engine::Resources::Load<engine::Prefab>("Prefabs/JumpIcon");
+  ASSERT_NE(prefab, nullptr);
+  GameObject* coin = engine::Instantiate(prefab);
+  auto* image = coin->GetComponent<engine::Image>();
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->sprite(), engine::Resources::Load<engine::Sprite>("Pictures/Icons/Coin"));
+  EXPECT_FALSE(image->raycastTarget);
+}
+
 // Every card of every screen template: objects named Card (or Panel, the shop's and the
 // skins' full-height cards) that draw an image.
 TEST_F(ScreenArt, EveryCardIsThePanelKitsCardUnderATitleBand) {
