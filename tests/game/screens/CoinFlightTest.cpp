@@ -38,8 +38,10 @@ class CoinFlight : public PlayScreens {
     fs::create_directories(root / "Prefabs");
     for (const auto& entry : fs::directory_iterator(original))
       if (entry.path().filename() != "Prefabs") fs::create_directory_symlink(entry.path(), root / entry.path().filename());
+    // Not the icon's own file: written through a link, the test's icon would replace the shipped one.
     for (const auto& entry : fs::directory_iterator(fs::path(original) / "Prefabs"))
-      fs::create_symlink(entry.path(), root / "Prefabs" / entry.path().filename());
+      if (entry.path().filename() != "JumpIcon.json")
+        fs::create_symlink(entry.path(), root / "Prefabs" / entry.path().filename());
     std::ofstream(root / "Prefabs" / "JumpIcon.json") << kJumpIcon;
     engine::Resources::SetRoot(root.string());
     PlayScreens::SetUp();
