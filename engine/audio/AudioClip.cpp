@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 
+#include "engine/core/FileBytes.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 
@@ -156,24 +156,16 @@ std::shared_ptr<AudioClip> AudioClip::Create(std::string name, int lengthSamples
 }
 
 std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    Log::Error(Str("Audio: cannot open sound file '", path, "'"));
-    return nullptr;
-  }
-  // In one read: the music is megabytes, and a byte-wise copy costs a start-up.
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  in.seekg(0, std::ios::beg);
-  std::vector<uint8_t> bytes(size > 0 ? static_cast<size_t>(size) : 0);
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
-    Log::Error(Str("Audio: cannot read sound file '", path, "'"));
+  bool opened = false;
+  auto bytes = ReadFileBytes(path, &opened);
+  if (!bytes) {
+    Log::Error(Str(opened ? "Audio: cannot read sound file '" : "Audio: cannot open sound file '", path, "'"));
     return nullptr;
   }
   std::string name = path;
   if (auto slash = name.find_last_of('/'); slash != std::string::npos) name = name.substr(slash + 1);
   if (auto dot = name.find_last_of('.'); dot != std::string::npos && dot > 0) name = name.substr(0, dot);
-  auto clip = LoadFromMemory(bytes, name);
+  auto clip = LoadFromMemory(*bytes, name);
   if (!clip) Log::Error(Str("Audio: '", path, "' was not loaded"));
   return clip;
 }

@@ -1,10 +1,10 @@
 #include "engine/audio/AudioMixer.h"
 
 #include <cmath>
-#include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/FileBytes.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -145,13 +145,12 @@ std::shared_ptr<AudioMixer> AudioMixer::FromJson(std::string_view text, std::str
 }
 
 std::shared_ptr<AudioMixer> AudioMixer::Load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  auto bytes = ReadFileBytes(path);
+  if (!bytes) {
     Log::Error(Str("Audio: cannot open mixer file '", path, "'"));
     return nullptr;
   }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return FromJson(text, path);
+  return FromJson(std::string(bytes->begin(), bytes->end()), path);
 }
 
 }  // namespace engine

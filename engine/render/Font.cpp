@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <mutex>
@@ -11,6 +10,7 @@
 
 #include <stb_truetype.h>
 
+#include "engine/core/FileBytes.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -50,13 +50,9 @@ std::shared_ptr<const std::vector<unsigned char>> ReadFontFile(const std::string
   static std::map<std::string, std::weak_ptr<const std::vector<unsigned char>>> files;
   std::lock_guard lock(FileMutex());
   if (auto cached = files[path].lock()) return cached;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return nullptr;
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  in.seekg(0, std::ios::beg);
-  auto bytes = std::make_shared<std::vector<unsigned char>>(size > 0 ? static_cast<size_t>(size) : 0);
-  if (!in.read(reinterpret_cast<char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()))) return nullptr;
+  auto read = ReadFileBytes(path);
+  if (!read) return nullptr;
+  auto bytes = std::make_shared<const std::vector<unsigned char>>(std::move(*read));
   files[path] = bytes;
   return bytes;
 }

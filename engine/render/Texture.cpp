@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
 
 #include <stb_image.h>
 
+#include "engine/core/FileBytes.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 
@@ -24,21 +24,14 @@ Texture::Texture(int width, int height, const Color& fill) {
 }
 
 std::shared_ptr<Texture> Texture::LoadFromFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    Log::Error(Str("Texture: cannot open '", path, "'; check the path (relative to the working folder)"));
+  bool opened = false;
+  auto bytes = ReadFileBytes(path, &opened);
+  if (!bytes) {
+    if (opened) Log::Error(Str("Texture: cannot read '", path, "'"));
+    else Log::Error(Str("Texture: cannot open '", path, "'; check the path (relative to the working folder)"));
     return nullptr;
   }
-  // In one piece: a picture is read at start-up, and a character at a time costs.
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  in.seekg(0, std::ios::beg);
-  std::vector<std::uint8_t> bytes(size > 0 ? static_cast<size_t>(size) : 0);
-  if (!bytes.empty() && !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
-    Log::Error(Str("Texture: cannot read '", path, "'"));
-    return nullptr;
-  }
-  auto tex = LoadFromMemory(bytes.data(), bytes.size(), path);
+  auto tex = LoadFromMemory(bytes->data(), bytes->size(), path);
   if (tex) {
     size_t slash = path.find_last_of('/');
     std::string base = path.substr(slash == std::string::npos ? 0 : slash + 1);
