@@ -73,10 +73,16 @@ endfunction()
 # bp_test(name SOURCES ... [DEPS ...]): a GoogleTest binary registered with CTest.
 function(bp_test name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT TARGET bp_test_main)
+    # Every test process gets a scratch folder of its own that it removes at the end.
+    add_library(bp_test_main STATIC ${PROJECT_SOURCE_DIR}/tests/TestMain.cpp)
+    target_compile_options(bp_test_main PRIVATE ${BP_WARNINGS})
+    target_link_libraries(bp_test_main PUBLIC GTest::gtest GTest::gmock)
+  endif()
   add_executable(${name} ${A_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${BP_WARNINGS})
-  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${A_DEPS} bp_test_main GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE BP_SOURCE_DIR="${PROJECT_SOURCE_DIR}" BP_BINARY_DIR="${PROJECT_BINARY_DIR}")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}

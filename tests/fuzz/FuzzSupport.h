@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -17,7 +18,7 @@ inline std::string_view Text(const uint8_t* data, size_t size) {
   return {reinterpret_cast<const char*>(data), size};
 }
 
-// Created once, emptied by Fresh() before each input that uses files.
+// Created once, emptied by Fresh() before each input that uses files, removed at exit.
 inline const std::filesystem::path& Scratch() {
   static const std::filesystem::path folder = [] {
     engine::Log::SetConsoleEnabled(false);
@@ -25,6 +26,11 @@ inline const std::filesystem::path& Scratch() {
     std::filesystem::create_directories(path);
     return path;
   }();
+  // Registered after the path is made, so it runs before the path is destroyed.
+  [[maybe_unused]] static const bool removedAtExit = std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  }) == 0;
   return folder;
 }
 

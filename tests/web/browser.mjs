@@ -44,7 +44,9 @@ export async function launch({ width = 405, height = 720, scale = 1 } = {}) {
   if (process.getuid && process.getuid() === 0) args.unshift('--no-sandbox');
   // A container's /dev/shm is often 64 MB, too small for the renderer's shared memory.
   args.unshift('--disable-dev-shm-usage');
-  const browser = spawn('chromium', args, { stdio: ['ignore', 'ignore', 'pipe'], detached: true });
+  // Its own temporary files (the singleton socket) go into the profile, removed with it.
+  const env = { ...process.env, TMPDIR: profile };
+  const browser = spawn('chromium', args, { stdio: ['ignore', 'ignore', 'pipe'], detached: true, env });
   const ws = await firstMatch(browser.stderr, /DevTools listening on (ws:\/\/\S+)/, 'DevTools address', 30000);
   const port = Number(new URL(ws).port);
   const CDP = require('chrome-remote-interface');
