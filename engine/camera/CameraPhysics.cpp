@@ -1,5 +1,9 @@
 // Collision avoidance through the physics layer: installed when engine_physics is linked.
 #include "engine/camera/CameraCollision.h"
+
+#include <algorithm>
+#include <vector>
+
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/core/GameObject.h"
@@ -49,14 +53,20 @@ bool SweepCamera(const CameraCastQuery& q, float& hitDistance) {
       q, q.layerMask, QueryTriggerInteraction::Ignore,
       [&q](const RaycastHit& hit, float) { return !Ignored(hit, q.ignoreTag); }, hitDistance);
   if (q.triggerMask == 0) return found;
-  // Trigger volumes of the trigger layers (solid colliders there count only through layerMask).
+  // Trigger volumes of the trigger layers (solid colliders there count only through layerMask)
+  // block only where the camera would sit inside one. One the view merely looks across (a
+  // pickup the rider just rode through) leaves the camera where it is: pulled in front of it,
+  // the camera would land on the rider's back, right beside the pickup's model.
   // A volume the tracked point is in (the rider riding through a pickup) does not block.
+  const std::vector<Collider*> around = Physics::OverlapSphere(q.origin + q.direction * q.maxDistance, q.radius,
+                                                               q.triggerMask, QueryTriggerInteraction::Collide);
+  if (around.empty()) return found;
   float triggerHit = 0.0f;
   const bool blockedByTrigger = SweepFor(
       q, q.triggerMask, QueryTriggerInteraction::Collide,
-      [&q](const RaycastHit& hit, float travelled) {
+      [&q, &around](const RaycastHit& hit, float travelled) {
         return hit.collider && hit.collider->isTrigger() && !Ignored(hit, q.ignoreTag) &&
-               travelled + hit.distance > 1e-3f;
+               travelled + hit.distance > 1e-3f && std::find(around.begin(), around.end(), hit.collider) != around.end();
       },
       triggerHit);
   if (blockedByTrigger && (!found || triggerHit < hitDistance)) {

@@ -48,12 +48,14 @@ TEST_F(CameraPhysicsTest, WallBetweenTargetAndCameraPullsCameraInFrontOfIt) {
   ExpectNear(brain->transform()->position(), {0, 0, -10}, 1e-3f);
 }
 
-// A trigger volume on a trigger layer is a wall too; other triggers, and a volume the
-// tracked point is inside, are not.
-TEST_F(CameraPhysicsTest, TriggersOnTheTriggerLayersBlockUnlessTheTargetIsInside) {
+// A trigger volume on a trigger layer keeps the camera out of it: where the camera would sit
+// inside one, it is pulled in front of it. One the view only looks across (a pickup the rider
+// has just ridden through) leaves the camera where it is, as do triggers on other layers and
+// a volume the tracked point is inside.
+TEST_F(CameraPhysicsTest, TriggersOnTheTriggerLayersKeepTheCameraOutOfThem) {
   GameObject* rider = Box("Rider", {0, 0, 0}, {1, 2, 1});
   rider->SetTag("Player");
-  GameObject* pickup = Box("Pickup", {0, 0, -5}, {2, 2, 2}, 10);  // near face at z = -4
+  GameObject* pickup = Box("Pickup", {0, 0, -10}, {2, 2, 2}, 10);  // round the camera, near face at z = -9
   pickup->GetComponent<BoxCollider>()->SetIsTrigger(true);
   GameObject* zone = Box("Zone", {0, 0, -2}, {8, 8, 1}, 2);  // a big trigger on another layer
   zone->GetComponent<BoxCollider>()->SetIsTrigger(true);
@@ -67,13 +69,22 @@ TEST_F(CameraPhysicsTest, TriggersOnTheTriggerLayersBlockUnlessTheTargetIsInside
   ExpectNear(brain->transform()->position(), {0, 0, -10}, 1e-3f);  // triggers pass by default
 
   collision->SetCollideAgainstTriggers(1 << 10);
-  engine.RunFrames(2);
-  ExpectNear(brain->transform()->position(), {0, 0, -4.0f + 0.3f}, 0.05f);
-
-  // The rider rides through the pickup: the camera behind it is not pulled onto the rider.
-  pickup->transform()->SetPosition({0, 0, 0});
-  engine.RunFrames(2);
-  ExpectNear(brain->transform()->position(), {0, 0, -10}, 1e-3f);
+  struct Case {
+    const char* what;
+    Vector3 pickupAt;
+    Vector3 cameraAt;
+  };
+  for (const Case& c : {
+           Case{"the camera would sit inside it", {0, 0, -10}, {0, 0, -9.0f + 0.3f}},
+           Case{"the camera's sphere would touch it", {0, 0, -11.2f}, {0, 0, -10.2f + 0.3f}},
+           Case{"the view looks across it", {0, 0, -5}, {0, 0, -10}},
+           Case{"the rider rides through it", {0, 0, 0}, {0, 0, -10}},
+       }) {
+    SCOPED_TRACE(c.what);
+    pickup->transform()->SetPosition(c.pickupAt);
+    engine.RunFrames(2);
+    ExpectNear(brain->transform()->position(), c.cameraAt, 0.05f);
+  }
 }
 
 }  // namespace

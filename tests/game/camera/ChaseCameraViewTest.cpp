@@ -1,6 +1,6 @@
 // The chase camera's view of the shipped game's first stages, ridden by the autopilot: the
-// camera never passes through or right by a coin on the road or the burst at a reached
-// checkpoint (the burst stays up, frozen, under the stage clear screen, so a camera caught in
+// camera never passes through or right by a coin or a gift pickup on the road or the burst at
+// a reached checkpoint (the burst stays up, frozen, under the stage clear screen, so a camera caught in
 // it shows a yellow wall behind that screen). With
 // BP_SHOT_DIR set, under a display, ChaseCameraViewShot pictures the camera passing a burst
 // (burst_*.png).
@@ -18,6 +18,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "game/level/pickups/CoinB.h"
+#include "game/level/pickups/GetPointB.h"
 #include "tests/engine/render/ShotSupport.h"
 #include "tests/game/app/ShippedGameFixture.h"
 
@@ -57,14 +58,14 @@ float Gap(const engine::Vector3& eye, const engine::Bounds& box) {
   return (eye - nearest).magnitude();
 }
 
-TEST_F(ChaseCameraView, TheCameraKeepsClearOfCoinsAndTheCheckpointBurst) {
+TEST_F(ChaseCameraView, TheCameraKeepsClearOfPickupsAndTheCheckpointBurst) {
   ASSERT_TRUE(RunIntoTheRace()) << "the game did not reach the race";
   // Nothing passes through the camera or right by it: a coin 1 m before it is a disc over
   // half the picture tall. The camera rides 7 m behind the rider and about 3.5 m above the road.
   constexpr float kNearest = 1.0f;
   int bursts = 0, framesWithCoins = 0;
   bool burstUp = false;
-  float nearestBurst = INFINITY, nearestCoin = INFINITY;
+  float nearestBurst = INFINITY, nearestCoin = INFINITY, nearestPickup = INFINITY;
   for (int frame = 0; frame < 30 * 60 && bursts < 4; ++frame) {
     Frames(1);
     engine::Camera* cam = engine::Camera::main();
@@ -72,12 +73,18 @@ TEST_F(ChaseCameraView, TheCameraKeepsClearOfCoinsAndTheCheckpointBurst) {
     const engine::Vector3 eye = cam->transform()->position();
     bool coinNow = false;
     for (engine::MeshRenderer* piece : engine::GameObject::FindObjectsOfType<engine::MeshRenderer>(false)) {
-      if (!piece->enabled() || !piece->GetComponentInParent<CoinB>()) continue;
+      if (!piece->enabled()) continue;
+      const bool coin = piece->GetComponentInParent<CoinB>() != nullptr;
+      if (!coin && !piece->GetComponentInParent<GetPointB>()) continue;
       const float gap = Gap(eye, piece->bounds());
-      EXPECT_GT(gap, kNearest) << "a coin (" << piece->gameObject()->name() << ") is next to the camera at frame "
-                               << frame;
-      coinNow = coinNow || cam->WorldToViewportPoint(piece->bounds().center).z > 0;
-      nearestCoin = std::min(nearestCoin, gap);
+      EXPECT_GT(gap, kNearest) << (coin ? "a coin (" : "a gift pickup (") << piece->gameObject()->name()
+                               << ") is next to the camera at frame " << frame;
+      if (coin) {
+        coinNow = coinNow || cam->WorldToViewportPoint(piece->bounds().center).z > 0;
+        nearestCoin = std::min(nearestCoin, gap);
+      } else {
+        nearestPickup = std::min(nearestPickup, gap);
+      }
     }
     // The burst's particles are quads facing the camera; a faded one is not seen.
     const std::vector<engine::ParticleSystem*> burst = Bursts();
@@ -98,8 +105,10 @@ TEST_F(ChaseCameraView, TheCameraKeepsClearOfCoinsAndTheCheckpointBurst) {
   }
   EXPECT_GE(bursts, 3) << "the autopilot reached too few checkpoints";
   EXPECT_GT(framesWithCoins, 30) << "no coins came before the camera";
+  EXPECT_LT(nearestPickup, 5.0f) << "the camera passed no gift pickup";
   RecordProperty("nearest_burst_m", std::to_string(nearestBurst));
   RecordProperty("nearest_coin_m", std::to_string(nearestCoin));
+  RecordProperty("nearest_gift_pickup_m", std::to_string(nearestPickup));
 }
 
 class ChaseCameraViewShot : public ChaseCameraView {
@@ -122,6 +131,27 @@ TEST_F(ChaseCameraViewShot, TheCameraPassingACheckpointBurst) {
   for (int i = 0; i < 3; ++i) {
     Frames(i == 0 ? 1 : 7);
     const std::string file = dir + "/burst_" + std::to_string(i) + ".png";
+    ASSERT_TRUE(renderer->SaveScreenshot(file)) << file;
+  }
+}
+
+// The first booster pickup on the way as the camera comes up to it and passes over it.
+TEST_F(ChaseCameraViewShot, TheCameraPassingABoosterPickup) {
+  ASSERT_TRUE(RunIntoTheRace()) << "the game did not reach the race";
+  auto orbNear = [](float reach) {
+    const engine::Vector3 eye = engine::Camera::main()->transform()->position();
+    for (GetPointB* point : engine::GameObject::FindObjectsOfType<GetPointB>(false))
+      if (point->main.get() && point->main->activeInHierarchy() &&
+          (point->main->transform()->position() - eye).magnitude() < reach)
+        return true;
+    return false;
+  };
+  ASSERT_TRUE(RunUntil([&] { return orbNear(9.0f); }, 30 * 60)) << "no booster pickup came near";
+  engine::RenderSystem* renderer = bptest::AddWindowRenderer(*eng);
+  ASSERT_NE(renderer, nullptr) << "no window: run under xvfb-run";
+  for (int i = 0; i < 3; ++i) {
+    Frames(i == 0 ? 1 : 6);
+    const std::string file = dir + "/pickup_" + std::to_string(i) + ".png";
     ASSERT_TRUE(renderer->SaveScreenshot(file)) << file;
   }
 }
