@@ -277,28 +277,65 @@ SKINS = [
 # ---------------------------------------------------------------------------------------
 # Bikes
 
-def ring(name, radius, thickness, material, segments):
-    """A closed ring of capsules around X, through the points at `radius` in the YZ plane."""
-    parts = []
+# Ring meshes the wheels use, by file name: written beside the templates as OBJ files.
+ring_meshes = {}
+MESH_DIR = "Meshes/Wheels"
+
+
+def ring_mesh(radius, thickness, sides, segments=28):
+    """A closed tube around X through the points at `radius` in the YZ plane, `thickness`
+    across: one mesh of segments x sides quads (a ring of capsules cost 28 times as many
+    triangles for the same outline)."""
+    key = "Ring_%d_%d_%d" % (round(radius * 1000), round(thickness * 1000), sides)
+    if key in ring_meshes:
+        return MESH_DIR + "/" + key
+    tube_r = thickness / 2
+    verts, norms, uvs, faces = [], [], [], []
+    for i in range(segments + 1):
+        a = 2 * math.pi * i / segments
+        radial = (0.0, math.cos(a), math.sin(a))
+        for j in range(sides + 1):
+            b = 2 * math.pi * j / sides
+            n = (math.sin(b), radial[1] * math.cos(b), radial[2] * math.cos(b))
+            verts.append(tuple(radius * r + tube_r * c for r, c in zip(radial, n)))
+            norms.append(n)
+            uvs.append((i / segments, j / sides))
+    row = sides + 1
     for i in range(segments):
-        a0 = 2 * math.pi * i / segments
-        a1 = 2 * math.pi * (i + 1) / segments
-        p0 = (0.0, radius * math.cos(a0), radius * math.sin(a0))
-        p1 = (0.0, radius * math.cos(a1), radius * math.sin(a1))
-        d = sub(p1, p0)
-        length = math.sqrt(sum(c * c for c in d)) + thickness
-        mid = tuple((x + y) / 2 for x, y in zip(p0, p1))
-        parts.append(mesh("%s%d" % (name, i), "Capsule", material, mid, from_to_y(d),
-                          (thickness, length / 2, thickness)))
-    return parts
+        for j in range(sides):
+            a = i * row + j
+            for tri in ((a, a + 1, a + 1 + row), (a, a + 1 + row, a + row)):
+                p0, p1, p2 = (verts[k] for k in tri)
+                e1, e2 = sub(p1, p0), sub(p2, p0)
+                face = (e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0])
+                nsum = tuple(sum(norms[k][c] for k in tri) for c in range(3))
+                # Wound so that the face agrees with its normals, as the engine's own shapes are.
+                if sum(f * m for f, m in zip(face, nsum)) < 0:
+                    tri = (tri[0], tri[2], tri[1])
+                faces.append(tri)
+    lines = ["# %s: a wheel ring, %g m round, %g m thick (tools/models/make_models.py)" % (key, radius, thickness)]
+    lines += ["v %.5f %.5f %.5f" % v for v in verts]
+    lines += ["vn %.5f %.5f %.5f" % n for n in norms]
+    lines += ["vt %.5f %.5f" % t for t in uvs]
+    lines += ["f " + " ".join("%d/%d/%d" % (k + 1, k + 1, k + 1) for k in tri) for tri in faces]
+    ring_meshes[key] = "\n".join(lines) + "\n"
+    return MESH_DIR + "/" + key
+
+
+def ring(name, radius, thickness, material, sides):
+    """A ring object around X, through the points at `radius` in the YZ plane."""
+    return [node(name, comps=[
+        comp("MeshFilter", mesh=ring_mesh(radius, thickness, sides)),
+        comp("MeshRenderer", materials=[MAT_DIR + "/" + material]),
+    ])]
 
 
 def wheel(name, center, radius, tire_mat, rim_mat, spoke_mat, width=0.06, spokes=6, disc=None, extra=None):
     """A wheel object at `center`; it spins about its own X (BikeWheel)."""
-    # Tyre and rim as rings of short capsules in the wheel's YZ plane: the built-in torus is
-    # too fat for a bicycle tyre.
+    # Tyre and rim as thin rings in the wheel's YZ plane: the built-in torus is too fat for a
+    # bicycle tyre.
     t = max(width, 0.04)
-    ch = ring("Tire", radius - t / 2, t, tire_mat, 14) + ring("Rim", radius - t - 0.01, 0.022, rim_mat, 14)
+    ch = ring("Tire", radius - t / 2, t, tire_mat, 8) + ring("Rim", radius - t - 0.01, 0.022, rim_mat, 6)
     ch.append(mesh("Hub", "Cylinder", rim_mat, rot=(0, 0, 90), scale=(0.07, 0.05, 0.07)))
     if disc:
         ch.append(mesh("Disc", "Cylinder", disc, rot=(0, 0, 90),
@@ -585,7 +622,16 @@ def main():
     write("Prefabs/Bikes/Jetpack", jetpack())
     for name, doc in materials.items():
         write(MAT_DIR + "/" + name, doc)
-    print("wrote %d characters, %d bikes, the jetpack and %d materials" % (len(SKINS), len(BIKES), len(materials)))
+    mesh_dir = os.path.join(ROOT, MESH_DIR)
+    os.makedirs(mesh_dir, exist_ok=True)
+    for old in os.listdir(mesh_dir):
+        if old.endswith(".obj") and old[:-4] not in ring_meshes:
+            os.remove(os.path.join(mesh_dir, old))
+    for name, text in ring_meshes.items():
+        with open(os.path.join(mesh_dir, name + ".obj"), "w") as f:
+            f.write(text)
+    print("wrote %d characters, %d bikes, the jetpack, %d materials and %d ring meshes" %
+          (len(SKINS), len(BIKES), len(materials), len(ring_meshes)))
 
 
 if __name__ == "__main__":
