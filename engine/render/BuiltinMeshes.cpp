@@ -285,7 +285,18 @@ std::shared_ptr<Mesh> Get(PrimitiveType type) {
   static std::array<std::shared_ptr<Mesh>, kAll.size()> cache;
   std::lock_guard lock(mutex);
   auto& slot = cache[static_cast<size_t>(type)];
-  if (!slot) slot = std::make_shared<Mesh>(Create(type));
+  if (!slot) {
+    slot = std::make_shared<Mesh>(Create(type));
+    // Where a round shape is under kCoarseBelowPixels across, twelve sides stray from its
+    // outline by under a pixel.
+    switch (type) {
+      case PrimitiveType::Sphere: slot->SetCoarser(std::make_shared<Mesh>(CreateSphere(12, 8))); break;
+      case PrimitiveType::Capsule: slot->SetCoarser(std::make_shared<Mesh>(CreateCapsule(12, 4))); break;
+      case PrimitiveType::Cylinder: slot->SetCoarser(std::make_shared<Mesh>(CreateCylinder(12))); break;
+      case PrimitiveType::Torus: slot->SetCoarser(std::make_shared<Mesh>(CreateTorus(16, 8))); break;
+      default: break;
+    }
+  }
   return slot;
 }
 

@@ -34,6 +34,13 @@ Mesh& Mesh::operator=(const Mesh& other) {
 
 void Mesh::Touch() { ++meshVersion; }
 
+void Mesh::SetCoarser(std::shared_ptr<Mesh> c) {
+  // Only a stand-in drawn with the same materials: one per sub-mesh.
+  if (c && c->subMeshCount() != subMeshCount()) c = nullptr;
+  coarse = std::move(c);
+  coarseFor = meshVersion;
+}
+
 void Mesh::SetVertices(std::vector<Vector3> v) {
   verts = std::move(v);
   RecalculateBounds();

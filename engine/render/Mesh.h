@@ -83,6 +83,12 @@ class Mesh : public Asset {
   // JSON text in the format LoadJson reads.
   std::string ToJson() const;
 
+  // A version of the same shape with fewer triangles, which the renderer draws where the
+  // difference cannot be seen (small on screen, and into the shadow map). Null when there is
+  // none or this mesh changed after it was set. Copies do not keep it.
+  void SetCoarser(std::shared_ptr<Mesh> coarse);
+  Mesh* coarser() const { return coarse && coarseFor == meshVersion ? coarse.get() : nullptr; }
+
   // Bumped by every change; the renderer re-uploads when it differs from what it has.
   std::uint64_t version() const { return meshVersion; }
   // Owned by the renderer (GPU buffers); empty when no RenderSystem exists.
@@ -100,6 +106,8 @@ class Mesh : public Asset {
   std::vector<SubMesh> subMeshes;
   Bounds meshBounds;
   std::uint64_t meshVersion = 1;
+  std::shared_ptr<Mesh> coarse;
+  std::uint64_t coarseFor = 0;
 };
 
 }  // namespace engine

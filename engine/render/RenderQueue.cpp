@@ -31,17 +31,26 @@ bool Frustum::Intersects(const Bounds& b) const {
   return true;
 }
 
+bool SmallOnScreen(float size, const Bounds& box, const Vector3& cameraPosition, float pixelsPerMetre) {
+  if (pixelsPerMetre <= 0.0f || size <= 0.0f) return false;
+  // From the camera to the nearest point of the box: nothing in it is closer.
+  const float distance = Vector3::Distance(box.ClosestPoint(cameraPosition), cameraPosition);
+  return size * pixelsPerMetre < kCoarseBelowPixels * distance;
+}
+
 RenderQueues BuildRenderQueues(const std::vector<MeshRenderer*>& renderers, const Vector3& cameraPosition,
-                               const Matrix4x4& viewProjection, const std::vector<const WorldMesh*>& merged) {
+                               const Matrix4x4& viewProjection, const std::vector<const WorldMesh*>& merged,
+                               float pixelsPerMetre) {
   static const Matrix4x4 identity = Matrix4x4::identity();
   RenderQueues q;
   Frustum frustum = Frustum::FromViewProjection(viewProjection);
   for (const WorldMesh* w : merged) {
     if (!w->mesh || !w->material || !frustum.Intersects(w->bounds)) continue;
     q.visibleRenderers += w->renderers;
-    Mesh::SubMesh all{0, w->mesh->IndexCount()};
+    Mesh* mesh = w->coarse && SmallOnScreen(w->detailSize, w->bounds, cameraPosition, pixelsPerMetre) ? w->coarse : w->mesh;
+    Mesh::SubMesh all{0, mesh->IndexCount()};
     (w->material->isTransparent() ? q.transparent : q.opaque)
-        .push_back({nullptr, w->mesh, w->material, all, (w->bounds.center - cameraPosition).sqrMagnitude(),
+        .push_back({nullptr, mesh, w->material, all, (w->bounds.center - cameraPosition).sqrMagnitude(),
                     w->model ? w->model : &identity,
                     w->receiveShadows});
   }
@@ -54,6 +63,8 @@ RenderQueues BuildRenderQueues(const std::vector<MeshRenderer*>& renderers, cons
     if (!frustum.Intersects(b)) continue;
     ++q.visibleRenderers;
     float dist = (b.center - cameraPosition).sqrMagnitude();
+    if (Mesh* coarse = mesh->coarser(); coarse && SmallOnScreen(2.0f * b.extents.magnitude(), b, cameraPosition, pixelsPerMetre))
+      mesh = coarse;
     const auto& ranges = mesh->subMeshRanges();
     for (size_t s = 0; s < ranges.size(); ++s) {
       Material* m = mats[std::min(s, mats.size() - 1)].get();

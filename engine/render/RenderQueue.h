@@ -28,6 +28,10 @@ struct RenderItem {
 // in world space when that is null.
 struct WorldMesh {
   Mesh* mesh = nullptr;
+  // Drawn in place of `mesh` where its round parts, `detailSize` metres across at most, are
+  // small on screen; null when it has none.
+  Mesh* coarse = nullptr;
+  float detailSize = 0.0f;
   Material* material = nullptr;
   Bounds bounds;
   int layer = 0;
@@ -54,9 +58,19 @@ struct Frustum {
   bool Intersects(const Bounds& box) const;
 };
 
+// Below this size on screen (pixels across) a mesh's coarser twin is drawn in its place.
+inline constexpr float kCoarseBelowPixels = 40.0f;
+
+// Whether something `size` metres across, whose bounds are `box`, stays under
+// kCoarseBelowPixels for a camera at `cameraPosition` that draws `pixelsPerMetre` pixels for a
+// metre one metre away (0: never).
+bool SmallOnScreen(float size, const Bounds& box, const Vector3& cameraPosition, float pixelsPerMetre);
+
 // Renderers outside the frustum, without a mesh or materials, or shadows-only, are left out;
-// so are merged meshes outside the frustum.
+// so are merged meshes outside the frustum. Meshes small on screen (see SmallOnScreen) are
+// drawn through their coarser twins.
 RenderQueues BuildRenderQueues(const std::vector<MeshRenderer*>& renderers, const Vector3& cameraPosition,
-                               const Matrix4x4& viewProjection, const std::vector<const WorldMesh*>& merged = {});
+                               const Matrix4x4& viewProjection, const std::vector<const WorldMesh*>& merged = {},
+                               float pixelsPerMetre = 0.0f);
 
 }  // namespace engine

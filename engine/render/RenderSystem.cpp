@@ -383,11 +383,15 @@ void RenderSystem::Impl::ShadowPass(const FrameLight& light) {
     ++drawCalls;
   };
   static const Matrix4x4 identity = Matrix4x4::identity();
+  // A shadow-map texel spans centimetres: the coarser twins throw the same shadows.
   for (const StaticBatches::Batch* b : statics.Batches())
     if (b->castShadows && lightFrustum.Intersects(b->drawn.bounds))
-      draw(*b->mesh, b->drawn.model ? *b->drawn.model : identity);
+      draw(b->coarse ? *b->coarse : *b->mesh, b->drawn.model ? *b->drawn.model : identity);
   for (MeshRenderer* r : statics.Loose())
-    if (CastsShadow(*r) && lightFrustum.Intersects(r->bounds())) draw(*r->meshOf(), r->transform()->localToWorldMatrix());
+    if (CastsShadow(*r) && lightFrustum.Intersects(r->bounds())) {
+      const Mesh* mesh = r->meshOf();
+      draw(mesh->coarser() ? *mesh->coarser() : *mesh, r->transform()->localToWorldMatrix());
+    }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glEnable(GL_CULL_FACE);
 }
@@ -510,7 +514,9 @@ void RenderSystem::Impl::DrawCamera(Camera* cam, int vw, int vh, bool flipY, con
       if (cam->DrawsLayer(r->gameObject()->layer())) masked.push_back(r);
     drawn = &masked;
   }
-  RenderQueues queues = BuildRenderQueues(*drawn, v.position, v.viewProj, maskedMerged);
+  // Pixels a metre spans one metre in front of the camera.
+  const float pixelsPerMetre = 0.5f * static_cast<float>(vh) * v.projection(1, 1);
+  RenderQueues queues = BuildRenderQueues(*drawn, v.position, v.viewProj, maskedMerged, std::abs(pixelsPerMetre));
   if (cam == mainCam) visibleRenderers = queues.visibleRenderers;
   SetCameraUniforms(v, light);
   DrawItems(queues.opaque, light.shadows);
@@ -743,10 +749,11 @@ void RenderSystem::Render() {
   // A merged copy is drawn from the GPU alone (a new one is made when a member changes):
   // once uploaded, its arrays go (the driver holds the only copy it needs).
   for (const StaticBatches::Batch* b : d.statics.Batches())
-    if (!b->mesh->triangles().empty()) {
-      Upload(*b->mesh);
-      b->mesh->ReleaseGeometry();
-    }
+    for (Mesh* mesh : {b->mesh.get(), b->coarse.get()})
+      if (mesh && !mesh->triangles().empty()) {
+        Upload(*mesh);
+        mesh->ReleaseGeometry();
+      }
   std::vector<Camera*> cameras = Camera::allCameras();
   std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth() < b->depth(); });
   // The main camera drives shadows.

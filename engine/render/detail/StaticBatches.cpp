@@ -220,17 +220,19 @@ void StaticBatches::Update(const std::vector<MeshRenderer*>& renderers) {
   }
 }
 
-void StaticBatches::Build(Slot& slot, const Transform* anchor) {
-  auto mesh = std::make_shared<Mesh>("Merged renderers");
+// Every member's sub-meshes copied into one mesh, placed in the anchor's space, with their
+// materials' colours and tiling baked in; `coarse` takes each member's coarser twin where it
+// has one. Answers the bounds of what it merged.
+Bounds StaticBatches::Merge(const Slot& slot, const Transform* anchor, bool coarse, Mesh& out) {
   std::vector<Vector3> positions, normals;
   std::vector<Vector2> uvs;
   std::vector<Color> colors;
   std::vector<std::uint32_t> indices;
   Bounds bounds;
   bool first = true;
-  const Material* look = nullptr;
   for (MeshRenderer* r : slot.members) {
-    const Mesh& m = *r->meshOf();
+    const Mesh* own = r->meshOf();
+    const Mesh& m = coarse && own->coarser() ? *own->coarser() : *own;
     const Matrix4x4 model = RelativeToAnchor(*r, anchor);
     const auto& materials = r->sharedMaterials();
     const auto& ranges = m.subMeshRanges();
@@ -241,7 +243,6 @@ void StaticBatches::Build(Slot& slot, const Transform* anchor) {
     // Each sub-mesh's vertices are copied with its material's colour and tiling.
     for (size_t s = 0; s < ranges.size(); ++s) {
       const Material& mat = *materials[std::min(s, materials.size() - 1)];
-      if (!look) look = &mat;
       const Color tint = mat.color();
       const Vector2 st = mat.mainTextureScale(), off = mat.mainTextureOffset();
       const auto base = static_cast<std::uint32_t>(positions.size());
@@ -262,24 +263,45 @@ void StaticBatches::Build(Slot& slot, const Transform* anchor) {
     else bounds.Encapsulate(b);
     first = false;
   }
-  mesh->SetVertices(std::move(positions));
-  mesh->SetNormals(std::move(normals));
-  mesh->SetUVs(std::move(uvs));
-  mesh->SetColors(std::move(colors));
-  mesh->SetTriangles(std::move(indices));
-  auto material = Material::Create(look->shader());
-  material->SetMainTexture(look->mainTexture());
-  material->SetRenderQueue(look->renderQueue());
+  out.SetVertices(std::move(positions));
+  out.SetNormals(std::move(normals));
+  out.SetUVs(std::move(uvs));
+  out.SetColors(std::move(colors));
+  out.SetTriangles(std::move(indices));
+  return bounds;
+}
+
+void StaticBatches::Build(Slot& slot, const Transform* anchor) {
+  auto mesh = std::make_shared<Mesh>("Merged renderers");
+  const Bounds bounds = Merge(slot, anchor, false, *mesh);
+  // The members with a coarser twin: the largest of them, placed, sets how small on screen
+  // the batch must be before the coarse copy stands in.
+  float detailSize = 0.0f;
+  for (MeshRenderer* r : slot.members)
+    if (r->meshOf()->coarser()) {
+      const Bounds placed = Placed(r->meshOf()->bounds(), RelativeToAnchor(*r, anchor));
+      detailSize = std::max(detailSize, 2.0f * placed.extents.magnitude());
+    }
+  std::shared_ptr<Mesh> coarse;
+  if (detailSize > 0.0f) {
+    coarse = std::make_shared<Mesh>("Merged renderers, coarse");
+    Merge(slot, anchor, true, *coarse);
+  }
+  const Material& look = *slot.members.front()->sharedMaterials().front();
+  auto material = Material::Create(look.shader());
+  material->SetMainTexture(look.mainTexture());
+  material->SetRenderQueue(look.renderQueue());
 
   slot.localBounds = bounds;
   Batch& b = slot.batch;
   b.mesh = std::move(mesh);
+  b.coarse = std::move(coarse);
   b.material = std::move(material);
   b.anchor = anchor;
   const MeshRenderer* any = slot.members.front();
   b.castShadows = any->shadowCastingMode() == ShadowCastingMode::On;
-  b.drawn = {b.mesh.get(), b.material.get(), bounds, any->gameObject()->layer(), any->receiveShadows(),
-             static_cast<int>(slot.members.size()), nullptr};
+  b.drawn = {b.mesh.get(), b.coarse.get(), detailSize, b.material.get(), bounds, any->gameObject()->layer(),
+             any->receiveShadows(), static_cast<int>(slot.members.size()), nullptr};
 }
 
 }  // namespace engine::render_detail

@@ -2,6 +2,7 @@
 
 #include "engine/core/Core.h"
 #include "engine/core/Resources.h"
+#include "engine/render/BuiltinMeshes.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderQueue.h"
@@ -100,6 +101,62 @@ TEST(RenderQueue, OpaqueFrontToBackTransparentBackToFrontCulled) {
   q = BuildRenderQueues(MeshRenderer::allRenderers(), camGo->transform()->position(), vp);
   EXPECT_EQ(q.transparent.back().renderer, glassNear);
   EXPECT_EQ(q.transparent.front().renderer, glassFar);
+}
+
+TEST(RenderQueue, RoundMeshesSmallOnScreenDrawTheirCoarseTwin) {
+  Engine e;
+  GameObject* camGo = GameObject::Create("Cam");
+  auto* cam = camGo->AddComponent<Camera>();
+  Matrix4x4 vp = cam->projectionMatrix() * cam->worldToCameraMatrix();
+  auto place = [](PrimitiveType type, float z) {
+    GameObject* go = GameObject::Create(BuiltinMeshes::Name(type));
+    go->transform()->SetPosition({0, 0, z});
+    return AddPrimitive(go, type);
+  };
+  // 1000 px for a metre at one metre: a unit sphere's box (1.73 m corner to corner) is under
+  // 40 px from 43.3 m on.
+  const float ppm = 1000.0f;
+  struct Case {
+    PrimitiveType type;
+    float z;
+    bool coarse;
+  };
+  const Case cases[] = {{PrimitiveType::Sphere, 30, false}, {PrimitiveType::Sphere, 80, true},
+                        {PrimitiveType::Capsule, 200, true}, {PrimitiveType::Torus, 200, true},
+                        {PrimitiveType::Cube, 200, false}};
+  for (const Case& c : cases) place(c.type, c.z);
+  MeshRenderer* edited = place(PrimitiveType::Sphere, 300);
+  edited->GetComponent<MeshFilter>()->mesh()->SetColors({});  // its own copy: no twin
+  RenderQueues q = BuildRenderQueues(MeshRenderer::allRenderers(), Vector3::zero(), vp, {}, ppm);
+  ASSERT_EQ(q.opaque.size(), std::size(cases) + 1);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const RenderItem& it = q.opaque[i];
+    Mesh* own = it.renderer->meshOf();
+    SCOPED_TRACE(Str(BuiltinMeshes::Name(cases[i].type), " at ", cases[i].z, " m"));
+    if (cases[i].coarse) {
+      ASSERT_NE(own->coarser(), nullptr);
+      EXPECT_EQ(it.mesh, own->coarser());
+      EXPECT_LT(it.range.indexCount * 3, own->IndexCount()) << "under a third of the triangles";
+    } else {
+      EXPECT_EQ(it.mesh, own);
+    }
+  }
+  EXPECT_EQ(q.opaque.back().mesh, edited->meshOf());
+  EXPECT_EQ(edited->meshOf()->coarser(), nullptr);
+
+  // Without a pixel scale (cameras that do not say) every mesh draws in full.
+  q = BuildRenderQueues(MeshRenderer::allRenderers(), Vector3::zero(), vp);
+  for (const RenderItem& it : q.opaque) EXPECT_EQ(it.mesh, it.renderer->meshOf());
+
+  // A merged mesh goes by the size of its round parts, from the nearest point of its box.
+  Mesh full("Full"), coarse("Coarse");
+  WorldMesh merged{&full, &coarse, 0.5f, edited->sharedMaterial().get(), Bounds({0, 0, 30}, {20, 20, 20})};
+  for (auto [size, expected] : {std::pair{0.5f, &coarse}, std::pair{4.0f, &full}}) {
+    merged.detailSize = size;
+    q = BuildRenderQueues({}, Vector3::zero(), vp, {&merged}, ppm);
+    ASSERT_EQ(q.opaque.size(), 1u);
+    EXPECT_EQ(q.opaque[0].mesh, expected) << size << " m across, 20 m away";
+  }
 }
 
 TEST(Screen, HeadlessDefaultsAndResolution) {

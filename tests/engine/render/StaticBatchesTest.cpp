@@ -2,6 +2,8 @@
 // which change.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/Core.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/detail/StaticBatches.h"
@@ -97,6 +99,34 @@ TEST_F(Statics, TransparentOnesStayLooseAndCellsApartMakeBatchesApart) {
   Updates(StaticBatches::kSettleFrames);
   EXPECT_EQ(statics.Loose(), (std::vector<MeshRenderer*>{glass}));
   EXPECT_EQ(statics.Batches().size(), 2u);
+}
+
+TEST_F(Statics, BatchesWithRoundPartsCarryACoarseCopy) {
+  GameObject* ball = GameObject::Create("Ball");
+  ball->transform()->SetPosition({2, 0, 0});
+  ball->transform()->SetLocalScale({0.5f, 0.5f, 0.5f});
+  MeshRenderer* sphere = AddPrimitive(ball, PrimitiveType::Sphere, Color::red());
+  MeshRenderer* cube = Cube("Box", {0, 0, 0}, Color::blue());
+  Cube("FarBox", {0, 0, 3 * StaticBatches::kCellSize}, Color::blue());
+  Cube("FarBox2", {1, 0, 3 * StaticBatches::kCellSize}, Color::blue());
+  Updates(StaticBatches::kSettleFrames);
+  ASSERT_EQ(statics.Batches().size(), 2u);
+  for (const StaticBatches::Batch* b : statics.Batches()) {
+    if (!b->drawn.bounds.Contains(sphere->bounds().center)) {
+      EXPECT_EQ(b->coarse, nullptr) << "cubes alone have nothing coarser";
+      EXPECT_EQ(b->drawn.coarse, nullptr);
+      continue;
+    }
+    ASSERT_NE(b->coarse, nullptr);
+    EXPECT_EQ(b->drawn.coarse, b->coarse.get());
+    const Mesh& twin = *sphere->meshOf()->coarser();
+    EXPECT_EQ(b->coarse->IndexCount(), twin.IndexCount() + cube->meshOf()->IndexCount());
+    // The same placement and colours as the full copy: the sphere's twin comes first, shifted.
+    EXPECT_EQ(b->coarse->vertices()[0], twin.vertices()[0] * 0.5f + Vector3(2, 0, 0));
+    EXPECT_EQ(b->coarse->colors()[0], Color::red());
+    // The sphere's placed box, corner to corner.
+    EXPECT_NEAR(b->drawn.detailSize, std::sqrt(3.0f) * 0.5f, 1e-4f);
+  }
 }
 
 TEST_F(Statics, PartsStillOnAMovingParentMergeInItsSpace) {
