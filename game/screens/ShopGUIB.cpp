@@ -66,6 +66,9 @@ void ShopGUIB::OnSelectTab(TabB* tab) {
   }
   tab->Select();
   selectingTab = tab;
+  // One picture at a time: the rider in the skin, or the bike, of the tab on show.
+  for (const auto& spawned : spawnedTabs)
+    if (spawned.alive() && spawned->Preview()) spawned->Preview()->SetShown(spawned.get() == tab);
   if (ListShopItemB* list = shopItemManager.get()) {
     list->SetPreview(tab->Preview());
     if (tab->ShopData()) list->Display(tab->ShopData()->Datas);

@@ -27,6 +27,25 @@ void ShopPreviewView::OnEnable() {
   }
   cam->SetTargetTexture(texture);
   raw->SetTexture(texture);
+  SetShown(shown);
+}
+
+void ShopPreviewView::SetShown(bool value) {
+  shown = value;
+  engine::Camera* cam = camera.get();
+  engine::RawImage* raw = image.get();
+  if (!cam || !raw) return;  // unlinked: OnEnable has said so and switched the camera off
+  cam->SetEnabled(value);
+  raw->gameObject()->SetActive(value);
+}
+
+void ShopPreview::SetShown(bool shown) {
+  if (ShopPreviewView* view = GetComponentInChildren<ShopPreviewView>(true)) view->SetShown(shown);
+}
+
+bool ShopPreview::Shown() const {
+  ShopPreviewView* view = GetComponentInChildren<ShopPreviewView>(true);
+  return view && view->Shown();
 }
 
 std::shared_ptr<ShopDataB> ShopPreview::NewCompanion(const std::shared_ptr<ListShopDataB>& list) {

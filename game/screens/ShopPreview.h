@@ -25,6 +25,10 @@ class ShopPreview : public engine::Component {
   // Shows `shopData`; with renew false an entry already shown (same ID) is left as it is.
   virtual void Preview(const std::shared_ptr<ShopDataB>& shopData, bool renew) = 0;
   const std::shared_ptr<ShopDataB>& PreviewingData() const { return previewingData; }
+  // Shows or hides this preview's picture on the screen (the shop shows its selected tab's
+  // only); the rig goes on riding either way, so it is ready when shown.
+  void SetShown(bool shown);
+  bool Shown() const;
 
   engine::Ref<BikerGraphic> graphic;
 
@@ -67,6 +71,9 @@ class ShopPreviewView : public engine::Component {
 
   void OnEnable() override;
   const std::shared_ptr<engine::RenderTexture>& Texture() const { return texture; }
+  // A hidden view neither films nor shows its picture.
+  void SetShown(bool shown);
+  bool Shown() const { return shown; }
 
   engine::Ref<engine::Camera> camera;
   engine::Ref<engine::RawImage> image;
@@ -75,6 +82,7 @@ class ShopPreviewView : public engine::Component {
 
  private:
   std::shared_ptr<engine::RenderTexture> texture;
+  bool shown = true;
 };
 
 // Marks the shop's tab area; no behaviour.

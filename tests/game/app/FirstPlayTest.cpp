@@ -550,6 +550,50 @@ TEST_F(FirstPlay, TheShopPreviewSeatsTheRiderOnTheBikeInUse) {
   shop->Close();
 }
 
+// The shop, opened with the play screen's bag, shows one preview, the selected tab's: the
+// rider in the skin on the skins tab, the bike on the bikes tab; the other is neither shown
+// nor filmed.
+TEST_F(FirstPlay, TheShopShowsThePreviewOfTheTabOnShow) {
+  IntoPlay();
+  auto* play = Screen("PlayGUIB");
+  ASSERT_TRUE(RunUntilReachable(Child<engine::RectTransform>(play, "ShopButton")));
+  Tap(CenterOf(Child<engine::RectTransform>(play, "ShopButton")));
+  ASSERT_TRUE(RunUntil([] { return IsOpen("ShopGUIB"); }, 60)) << "the bag did not open the shop";
+  auto* shop = dynamic_cast<ShopGUIB*>(Screen("ShopGUIB"));
+  ASSERT_NE(shop, nullptr);
+  ASSERT_EQ(shop->SpawnedTabs().size(), 2u);
+  auto* skinView = Child<ShopPreviewView>(shop, "PreviewStage/SkinPreview/Camera");
+  auto* bikeView = Child<ShopPreviewView>(shop, "PreviewStage/BikePreview/Camera");
+  ASSERT_TRUE(skinView && bikeView);
+  // Which previews are up: s(kin) and b(ike), each when its picture shows and its camera films.
+  auto up = [&] {
+    std::string on;
+    for (auto [view, name] : {std::pair{skinView, "s"}, std::pair{bikeView, "b"}}) {
+      const bool pictured = view->image->gameObject()->activeInHierarchy();
+      const bool filmed = view->camera->enabled();
+      EXPECT_EQ(pictured, filmed) << name << ": a picture with no camera, or a camera with no picture";
+      if (pictured) on += name;
+    }
+    return on;
+  };
+  EXPECT_EQ(up(), "s") << "the skins tab comes first";
+  const engine::Rect area = Child<engine::RectTransform>(shop, "Panel/PreviewArea")->WorldRect();
+  EXPECT_NEAR(skinView->image->gameObject()->GetComponent<engine::RectTransform>()->WorldRect().center().x,
+              area.center().x, 1.0f) << "the one preview stands in the middle";
+  for (size_t tab : {1u, 0u, 1u}) {
+    game::TabB* target = shop->SpawnedTabs()[tab].get();
+    ASSERT_TRUE(RunUntilReachable(target)) << "tab " << tab;
+    Tap(CenterOf(target));
+    EXPECT_EQ(shop->SelectingTab(), target);
+    EXPECT_EQ(up(), tab == 0 ? "s" : "b") << "after tapping tab " << tab;
+  }
+  shop->Close();
+  Frames(30);
+  Tap(CenterOf(Child<engine::RectTransform>(play, "ShopButton")));
+  ASSERT_TRUE(RunUntil([] { return IsOpen("ShopGUIB"); }, 60));
+  EXPECT_EQ(up(), "s") << "opened again, the shop is back on its skins";
+}
+
 // The chase camera never enters a pickup: a booster point left between the rider and the
 // camera holds the camera out of its volume (its model lies inside).
 TEST_F(FirstPlay, TheCameraStaysOutOfPickups) {

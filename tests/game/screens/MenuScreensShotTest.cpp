@@ -1,6 +1,6 @@
 // Pictures of the menu screens over a plain backdrop, for checking the templates by eye.
 // Skipped unless BP_SHOT_DIR names a folder; then, under a display (Xvfb), it writes
-// gift.png, shop.png, skins.png, loading.png, name.png, settings.png, rate.png, newland.png:
+// gift.png, shop.png, shop_bikes.png, skins.png, loading.png, name.png, settings.png, rate.png, newland.png:
 //   BP_SHOT_DIR=/tmp/shots LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 720x1280x24"
 //     build/tests/game/game_tests --gtest_filter='MenuScreensShot*'   (one command line)
 #include <gtest/gtest.h>
@@ -84,7 +84,11 @@ TEST_F(MenuScreensShotTest, EveryMenuScreen) {
 
   auto* shop = gui->Open<game::ShopGUIB>();
   ASSERT_NE(shop, nullptr);
-  Shoot(shop, "shop");
+  eng->RunFrames(40);
+  ASSERT_TRUE(renderer->SaveScreenshot(dir + "/shop.png"));
+  ASSERT_EQ(shop->SpawnedTabs().size(), 2u);
+  shop->SpawnedTabs()[1]->GetComponent<engine::Button>()->Press();
+  Shoot(shop, "shop_bikes");
 
   Shoot(gui->Open<game::SkinGUIB>(), "skins");
 
