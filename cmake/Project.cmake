@@ -29,11 +29,6 @@ function(bp_include_root layer out)
   set(${out} ${root} PARENT_SCOPE)
 endfunction()
 
-# bp_library(name SOURCES ... [DEPS ...]): a library of our own code. Shared, so that
-# component types registered by static initialisers are always linked in; the browser has
-# no shared libraries, so there each is an archive that bp_executable links whole. Our own
-# libraries among DEPS are linked publicly; third-party ones privately, since no public
-# header of ours shows their types.
 # Adds the folder of each layer (BP_LAYER_DIRS, or those of them in BP_ONLY) under the current
 # source folder that has a CMakeLists.txt: the sources and the tests mirror each other.
 macro(bp_add_layer_dirs)
@@ -47,27 +42,47 @@ macro(bp_add_layer_dirs)
   endforeach()
 endmacro()
 
+# bp_library(name SOURCES ... [DEPS ...]): a library of our own code, compiled once into the
+# object library name_objects. The game binary links those objects directly (bp_link_whole), so
+# it is one file with no dynamic linking of our code at launch, and every component type that
+# registers from a static initialiser is in it. Tests and tools link `name`, a shared library
+# made of the same objects (an archive in the browser, which has no shared libraries). Our own
+# libraries among DEPS are linked publicly; third-party ones privately, since no public header
+# of ours shows their types. Per-library settings after the call go on name_objects.
 function(bp_library name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
-  # BP_STATIC_LIBS is for the game binary: the tools' libraries stay shared.
-  if(EMSCRIPTEN OR (BP_STATIC_LIBS AND NOT name MATCHES "^tools_"))
-    add_library(${name} STATIC ${A_SOURCES})
-    set_property(GLOBAL APPEND PROPERTY BP_LIBRARIES ${name})
+  set(objects ${name}_objects)
+  add_library(${objects} OBJECT ${A_SOURCES})
+  set_target_properties(${objects} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  set_property(GLOBAL APPEND PROPERTY BP_OBJECT_LIBRARIES ${objects})
+  if(EMSCRIPTEN)
+    add_library(${name} STATIC)
   else()
-    add_library(${name} SHARED ${A_SOURCES})
+    add_library(${name} SHARED)
   endif()
+  target_link_libraries(${name} PRIVATE ${objects})
   file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   string(REGEX REPLACE "/.*" "" layer "${rel}")
   bp_include_root(${layer} root)
-  target_include_directories(${name} PUBLIC ${root})
-  target_compile_options(${name} PRIVATE ${BP_WARNINGS})
+  target_include_directories(${objects} PUBLIC ${root})
+  target_include_directories(${name} INTERFACE ${root})
+  target_compile_options(${objects} PRIVATE ${BP_WARNINGS})
   foreach(dep ${A_DEPS})
     if(dep MATCHES "^(engine_|orvextension$|api$|game$|tools_)")
+      target_link_libraries(${objects} PUBLIC ${dep}_objects)
       target_link_libraries(${name} PUBLIC ${dep})
     else()
-      target_link_libraries(${name} PRIVATE ${dep})
+      target_link_libraries(${objects} PRIVATE ${dep})
     endif()
   endforeach()
+endfunction()
+
+# bp_link_whole(target REGEX): links the objects of every library of ours whose name matches
+# into target, bottom layer first (the order their static initialisers run in).
+function(bp_link_whole target regex)
+  get_property(objects GLOBAL PROPERTY BP_OBJECT_LIBRARIES)
+  list(FILTER objects INCLUDE REGEX "^(${regex})_objects$")
+  target_link_libraries(${target} PRIVATE ${objects})
 endfunction()
 
 # bp_test(name SOURCES ... [DEPS ...]): a GoogleTest binary registered with CTest.
