@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <signal.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -77,6 +78,27 @@ TEST_F(WebRequestTest, GetAnswersOnALaterFrameOnTheMainThread) {
   EXPECT_EQ(got->body, "hi there");
   EXPECT_EQ(got->error, "");
   EXPECT_EQ(WebRequest::Pending(), 0u);
+}
+
+bool WebLibraryOpened() {
+  void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_NOLOAD);
+  if (library) dlclose(library);
+  return library != nullptr;
+}
+// Before any test has run: only a library linked into the process is open by then.
+const bool webLibraryAtLaunch = WebLibraryOpened();
+
+// The web library is opened by the first request: a run that never goes online never loads it
+// (nor the thirty libraries it brings) before its first frame.
+TEST_F(WebRequestTest, TheWebLibraryIsOpenedByTheFirstRequest) {
+  ASSERT_FALSE(webLibraryAtLaunch) << "linked into the process instead of opened on first use";
+  if (WebLibraryOpened()) GTEST_SKIP() << "an earlier test in this process has opened it";
+  for (int i = 0; i < 3; ++i) e.Frame();
+  EXPECT_FALSE(WebLibraryOpened()) << "opened before any request";
+  std::optional<WebResponse> got = Fetch(server.Url("/hello"));
+  ASSERT_TRUE(got.has_value());
+  EXPECT_TRUE(got->ok()) << got->error;
+  EXPECT_TRUE(WebLibraryOpened());
 }
 
 TEST_F(WebRequestTest, PostSendsTypeAndBody) {
