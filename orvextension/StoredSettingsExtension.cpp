@@ -1,5 +1,7 @@
 #include "orvextension/StoredSettingsExtension.h"
 
+#include <cstdint>
+
 #include "engine/core/detail/Json.h"
 #include "engine/core/Log.h"
 #include "engine/storage/PlayerPrefs.h"
@@ -15,7 +17,12 @@ bool JsonDateTime::FromJson(std::string_view text, JsonDateTime& out) {
   if (!parsed || !parsed->is_object()) return false;
   auto it = parsed->find("value");
   if (it == parsed->end() || !it->is_number_integer()) return false;
-  out.value = it->get<int64_t>();
+  // Past the signed 64-bit range, or ticks past the last day of year 9999: a damaged value.
+  // Read as that last day it would stand in the future and stop the day count for good.
+  if (it->is_number_unsigned() && it->get<uint64_t>() > uint64_t(INT64_MAX)) return false;
+  const int64_t value = it->get<int64_t>();
+  if (static_cast<int64_t>(static_cast<uint64_t>(value) & 0x3FFF'FFFF'FFFF'FFFFULL) > engine::DateTime::MaxTicks) return false;
+  out.value = value;
   return true;
 }
 

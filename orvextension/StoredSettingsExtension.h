@@ -23,7 +23,8 @@ struct JsonDateTime {
   JsonDateTime(const engine::DateTime& d) : value(d.ToBinary()) {}
   operator engine::DateTime() const { return engine::DateTime::FromBinary(value); }
   std::string ToJson() const;
-  // False (and `out` unchanged) for text that is not such an object.
+  // False (and `out` unchanged) for text that is not such an object, or whose ticks lie
+  // outside the calendar (past 9999-12-31).
   static bool FromJson(std::string_view text, JsonDateTime& out);
 };
 

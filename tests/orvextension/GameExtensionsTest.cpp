@@ -75,6 +75,20 @@ TEST_F(GameExtensionsTest, DayLoginCountsCalendarDaysNotStarts) {
   }
 }
 
+// A damaged stored stamp (here one past year 9999, which would hold every later day back)
+// reads as never: the start counts a new day and stores its own time in its place.
+TEST_F(GameExtensionsTest, ADamagedLastLoginCountsANewDayAndIsReplaced) {
+  PlayerDatas::SetDayLogin(4);
+  store.SetString("last_time_login", "{\"value\":4611686018427387903}");
+  const DateTime now(2026, 12, 26, 18, 0, 0, engine::DateTimeKind::Local);
+  GameExtensions::CheckFirstSession(now);
+  EXPECT_TRUE(GameExtensions::IsFirstSessionInDay);
+  EXPECT_EQ(PlayerDatas::DayLogin(), 5);
+  EXPECT_EQ(PlayerDatas::LastTimeLogin(), now);
+  GameExtensions::CheckFirstSession(now.AddSeconds(60));
+  EXPECT_FALSE(GameExtensions::IsFirstSessionInDay) << "the stamp stored in its place holds";
+}
+
 // Counters stored at the largest int stay there instead of wrapping to a negative count.
 TEST_F(GameExtensionsTest, CountersAtTheLargestValueSaturate) {
   const int max = std::numeric_limits<int>::max();

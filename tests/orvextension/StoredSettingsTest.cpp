@@ -47,10 +47,20 @@ TEST_F(StoreFixture, DateTimesRoundTripAndBadTextFallsBack) {
   StoredSettingsExtension::SetDateTime("d", when);
   EXPECT_EQ(store.GetString("d"), "{\"value\":" + std::to_string(when.Ticks()) + "}");
   EXPECT_EQ(StoredSettingsExtension::GetDateTime("d", fallback), when);
-  store.SetString("d", "not json");
-  engine::LogCapture capture;
-  EXPECT_EQ(StoredSettingsExtension::GetDateTime("d", fallback), fallback);
-  EXPECT_TRUE(capture.Contains("'d'"));
+  // A local time as the game stores it at start-up (bit 63 set, so the number is negative):
+  // 2026-12-26 17:35:07 UTC, read back in the zone of the moment.
+  store.SetString("d", "{\"value\":-8584033003776807893}");
+  EXPECT_EQ(StoredSettingsExtension::GetDateTime("d", fallback).ToUniversalTime().ToString(), "2026-12-26 17:35:07");
+  for (const char* bad : {"not json", "{\"value\":\"2026\"}", "{\"value\":1.5}", "{}", "[5]",
+                          "{\"value\":4611686018427387903}",    // ticks past year 9999
+                          "{\"value\":-1}",                     // a local time past year 9999
+                          "{\"value\":18446744073709551615}"}) {  // past the 64-bit range
+    SCOPED_TRACE(bad);
+    store.SetString("d", bad);
+    engine::LogCapture capture;
+    EXPECT_EQ(StoredSettingsExtension::GetDateTime("d", fallback), fallback);
+    EXPECT_TRUE(capture.Contains("'d'"));
+  }
 }
 
 TEST_F(StoreFixture, PlayerDatasDefaultsAndVibrateCallback) {
