@@ -317,6 +317,9 @@ TEST_F(PlayScreenBoard, TheBoardAndItsNoticesKeepClearOfTheButtonsAndTheCameraHi
       EXPECT_EQ(c->background->gameObject(), c->gameObject());
       EXPECT_GT(c->text->color().a, 0.5f);
       EXPECT_NEAR(c->background->color().a, c->text->color().a * 0.75f, 1e-3f);
+      // The backing is the interface's rounded inset, as on every other screen.
+      EXPECT_EQ(c->background->sprite(), engine::Resources::Load<engine::Sprite>("Pictures/Panel/Inset"));
+      EXPECT_EQ(c->background->type, engine::Image::Type::Sliced);
     }
   ASSERT_EQ(boardRects.size(), 8u);
 
