@@ -117,6 +117,16 @@ class ChaseCameraViewShot : public ChaseCameraView {
     BP_SHOT_DIR_OR_SKIP(dir);
     ChaseCameraView::SetUp();
   }
+  // Adds a window and writes NAME_0.png to NAME_2.png, `step` frames apart.
+  void ShootThree(const std::string& name, int step) {
+    engine::RenderSystem* renderer = bptest::AddWindowRenderer(*eng);
+    ASSERT_NE(renderer, nullptr) << "no window: run under xvfb-run";
+    for (int i = 0; i < 3; ++i) {
+      Frames(i == 0 ? 1 : step);
+      const std::string file = dir + "/" + name + "_" + std::to_string(i) + ".png";
+      ASSERT_TRUE(renderer->SaveScreenshot(file)) << file;
+    }
+  }
   std::string dir;
 };
 
@@ -126,13 +136,7 @@ TEST_F(ChaseCameraViewShot, TheCameraPassingACheckpointBurst) {
   ASSERT_TRUE(RunIntoTheRace()) << "the game did not reach the race";
   ASSERT_TRUE(RunUntil([] { return !BurstUp(); }, 30 * 20));
   ASSERT_TRUE(RunUntil(BurstUp, 30 * 60)) << "no checkpoint reached";
-  engine::RenderSystem* renderer = bptest::AddWindowRenderer(*eng);
-  ASSERT_NE(renderer, nullptr) << "no window: run under xvfb-run";
-  for (int i = 0; i < 3; ++i) {
-    Frames(i == 0 ? 1 : 7);
-    const std::string file = dir + "/burst_" + std::to_string(i) + ".png";
-    ASSERT_TRUE(renderer->SaveScreenshot(file)) << file;
-  }
+  ShootThree("burst", 7);
 }
 
 // The first booster pickup on the way as the camera comes up to it and passes over it.
@@ -147,13 +151,7 @@ TEST_F(ChaseCameraViewShot, TheCameraPassingABoosterPickup) {
     return false;
   };
   ASSERT_TRUE(RunUntil([&] { return orbNear(9.0f); }, 30 * 60)) << "no booster pickup came near";
-  engine::RenderSystem* renderer = bptest::AddWindowRenderer(*eng);
-  ASSERT_NE(renderer, nullptr) << "no window: run under xvfb-run";
-  for (int i = 0; i < 3; ++i) {
-    Frames(i == 0 ? 1 : 6);
-    const std::string file = dir + "/pickup_" + std::to_string(i) + ".png";
-    ASSERT_TRUE(renderer->SaveScreenshot(file)) << file;
-  }
+  ShootThree("pickup", 6);
 }
 
 }  // namespace
