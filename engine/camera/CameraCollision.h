@@ -1,7 +1,7 @@
 // CameraCollision: an extension of the VirtualCamera on the same object. It sweeps a sphere
 // of the camera's radius from the tracked point to where the body put the camera, and
 // pulls the camera in front of the first obstacle (a solid collider, or a trigger on one of
-// the trigger layers); when the way clears it eases back out.
+// the trigger layers that the camera would sit inside); when the way clears it eases back out.
 // Disabling the component (SetEnabled) turns avoidance off; the camera then sits where the
 // body puts it.
 //
@@ -41,8 +41,9 @@ class CameraCollision : public Component {
   // Layers that block the camera (bits); by default every layer but "Ignore Raycast".
   int collideAgainst() const { return layerMask; }
   void SetCollideAgainst(int mask) { layerMask = mask; }
-  // Layers whose trigger volumes block the camera like solid colliders (bits; none by
-  // default): volumes drawn as models the camera must not enter, such as pickups.
+  // Layers whose trigger volumes keep the camera out of them (bits; none by default):
+  // volumes drawn as models the camera must not enter, such as pickups. Only a volume the
+  // camera would sit inside blocks; one the view merely looks across does not.
   int collideAgainstTriggers() const { return triggerMask; }
   void SetCollideAgainstTriggers(int mask) { triggerMask = mask; }
   const std::string& ignoreTag() const { return tagToIgnore; }
