@@ -159,6 +159,9 @@ struct RenderSystem::Impl {
   GLuint overlayVao = 0, overlayVbo = 0, overlayIbo = 0;
 
   std::vector<std::pair<int, DrawList2D>> overlays;
+  // The visible triangles of the overlay being drawn, and each command's share of them.
+  std::vector<std::uint32_t> overlayIndices;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> overlayRanges;
   bool frameReady = false;
 
   // Counters of the frame being drawn.
@@ -452,13 +455,31 @@ void RenderSystem::Impl::OverlayPass(int w, int h) {
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(overlayVao);
   for (const auto& [order, list] : overlays) {
-    glBindBuffer(GL_ARRAY_BUFFER, overlayVbo);
-    glBufferData(GL_ARRAY_BUFFER, list.vertices().size() * sizeof(Vertex2D), list.vertices().data(), GL_STREAM_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, overlayIbo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, list.indices().size() * sizeof(std::uint32_t), list.indices().data(),
-                 GL_STREAM_DRAW);
+    // Triangles whose corners are all fully transparent leave every pixel as it was (the blend
+    // keeps the destination), yet cost a software renderer their whole area: they are left out.
+    // The interface keeps such shapes for touches alone, some of them full-screen.
+    const std::vector<Vertex2D>& vertices = list.vertices();
+    const std::vector<std::uint32_t>& indices = list.indices();
+    auto invisible = [&](std::uint32_t i) { return vertices[i].color.a <= 0.0f; };
+    overlayIndices.clear();
+    overlayRanges.clear();
     for (const DrawList2D::Command& c : list.commands()) {
-      if (c.indexCount == 0) continue;
+      std::uint32_t start = static_cast<std::uint32_t>(overlayIndices.size());
+      for (std::uint32_t k = c.indexStart; k + 2 < c.indexStart + c.indexCount; k += 3)
+        if (!invisible(indices[k]) || !invisible(indices[k + 1]) || !invisible(indices[k + 2]))
+          overlayIndices.insert(overlayIndices.end(), {indices[k], indices[k + 1], indices[k + 2]});
+      overlayRanges.emplace_back(start, static_cast<std::uint32_t>(overlayIndices.size()) - start);
+    }
+    if (overlayIndices.empty()) continue;
+    glBindBuffer(GL_ARRAY_BUFFER, overlayVbo);
+    glBufferData(GL_ARRAY_BUFFER, vertices.size() * sizeof(Vertex2D), vertices.data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, overlayIbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, overlayIndices.size() * sizeof(std::uint32_t), overlayIndices.data(),
+                 GL_STREAM_DRAW);
+    for (size_t ci = 0; ci < list.commands().size(); ++ci) {
+      const DrawList2D::Command& c = list.commands()[ci];
+      const auto [indexStart, indexCount] = overlayRanges[ci];
+      if (indexCount == 0) continue;
       if (c.clipped) {
         int x0 = static_cast<int>(std::floor(c.clip.xMin())), x1 = static_cast<int>(std::ceil(c.clip.xMax()));
         int y0 = static_cast<int>(std::floor(c.clip.yMin())), y1 = static_cast<int>(std::ceil(c.clip.yMax()));
@@ -469,8 +490,8 @@ void RenderSystem::Impl::OverlayPass(int w, int h) {
         glDisable(GL_SCISSOR_TEST);
       }
       glBindTexture(GL_TEXTURE_2D, c.texture ? Upload(*c.texture) : WhiteTexture());
-      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
-                     reinterpret_cast<void*>(static_cast<std::uintptr_t>(c.indexStart) * sizeof(std::uint32_t)));
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_INT,
+                     reinterpret_cast<void*>(static_cast<std::uintptr_t>(indexStart) * sizeof(std::uint32_t)));
       ++drawCalls;
     }
   }
