@@ -2,13 +2,11 @@
 // SHADOW_TAPS (set by the renderer): 9 for a 3x3 filter, 1 for one filtered compare.
 precision highp float;
 precision highp sampler2DShadow;
-in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
-in vec4 vLightPos;     // the fragment in the shadow map's space
-in vec4 vLightNormal;  // the normal there (w = 0), to push the lookup off the surface
-uniform vec4 uBaseColor;
+in vec3 vShadowCoord;
+in vec3 vView;
 uniform sampler2D uBaseMap;
 uniform int uHasTexture;       // 0: no texture, the colours alone
 uniform vec4 uTexST;           // scale xy, offset zw
@@ -19,18 +17,13 @@ uniform vec3 uLightColor;
 uniform int uShadows;          // 0: none
 uniform float uShadowStrength;
 uniform sampler2DShadow uShadowMap;
-uniform float uShadowTexel;    // world size of one shadow texel
-uniform vec3 uCameraPos;
 uniform int uFogMode;          // 0 off, 1 linear, 2 exp, 3 exp2
 uniform vec4 uFogParams;       // start, end, density
 uniform vec3 uFogColor;
 layout(location = 0) out vec4 fragColor;
 
-// `push`: how far along the unit normal the lookup moves, in the normal's direction.
-float ShadowFactor(float push) {
-  // The light's projection is orthographic, so its coordinates interpolate exactly.
-  vec4 ls = vLightPos + vLightNormal * push;
-  vec3 c = ls.xyz / ls.w * 0.5 + 0.5;
+float ShadowFactor() {
+  vec3 c = vShadowCoord;
   if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
 #if SHADOW_TAPS == 1
   return texture(uShadowMap, vec3(c.xy, c.z - 0.0005));
@@ -45,24 +38,21 @@ float ShadowFactor(float push) {
 }
 
 void main() {
-  vec4 base = uBaseColor * vColor;
+  vec4 base = vColor;
   if (uHasTexture != 0) base *= texture(uBaseMap, vec2(vUv.x, 1.0 - vUv.y) * uTexST.xy + uTexST.zw);
   vec3 rgb = base.rgb;
   if (uLit != 0) {
-    float invLength = inversesqrt(dot(vNormal, vNormal));
-    vec3 n = vNormal * invLength;
-    float side = gl_FrontFacing ? 1.0 : -1.0;
-    n *= side;
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
     float ndl = max(dot(n, -uLightDir), 0.0);
     float shadow = 1.0;
-    if (uShadows != 0 && ndl > 0.0)
-      shadow = mix(1.0, ShadowFactor(side * invLength * uShadowTexel * 1.5), uShadowStrength);
+    if (uShadows != 0) shadow = mix(1.0, ShadowFactor(), uShadowStrength);
     // Sky-lit from above, a little darker underneath.
     vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
-    rgb = base.rgb * (ambient + uLightColor * ndl * shadow);
+    rgb = base.rgb * (ambient + uLightColor * (ndl * shadow));
   }
   if (uFogMode != 0) {
-    float d = length(vWorldPos - uCameraPos);
+    float d = length(vView);
     float f;
     if (uFogMode == 1) f = clamp((d - uFogParams.x) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
     else if (uFogMode == 2) f = 1.0 - exp(-uFogParams.z * d);

@@ -1,4 +1,3 @@
-// Depth only: the colour is never written.
+// Depth only: the shadow map has no colour to write.
 precision highp float;
-layout(location = 0) out vec4 fragColor;
-void main() { fragColor = vec4(1.0); }
+void main() {}

@@ -14,10 +14,10 @@ void main() {
   if (uHasTexture != 0) {
     vec2 uv = vec2(atan(d.x, d.z) / 6.2831853 + 0.5, acos(clamp(d.y, -1.0, 1.0)) / 3.14159265);
     c = texture(uPanorama, uv).rgb * uTint.rgb;
-  } else if (d.y >= 0.0) {
-    c = mix(uHorizon, uTop, pow(d.y, uExponent));
   } else {
-    c = mix(uHorizon, uBottom, pow(-d.y, uExponent));
+    // One power for both halves: pixels above and below the horizon share a block on a
+    // software renderer, which would otherwise run both branches.
+    c = mix(uHorizon, d.y >= 0.0 ? uTop : uBottom, pow(abs(d.y), uExponent));
   }
   fragColor = vec4(c, 1.0);
 }
