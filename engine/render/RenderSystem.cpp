@@ -143,11 +143,14 @@ struct RenderSystem::Impl {
   Programs programs;
 
   RenderQuality quality;
-  // Scene buffers: the cameras' target when it is multisampled or smaller than the window
-  // (else the cameras draw straight into the resolved copy), the resolved copy at the
-  // window's size (read by screenshots), the window.
+  // Scene buffers: the cameras' target (multisampled, or at the window's size or smaller), then
+  // the window. Without multisampling the scene is copied (stretched) into the window and the
+  // interface drawn over it there: a software renderer pays for every full-window copy, and
+  // for the JIT of each kind of copy on the first frame. With it, the interface joins the
+  // multisampled buffer, which is resolved into a copy at the window's size (screenshots read
+  // it) and that into the window.
   GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
-  GLuint resolveFbo = 0, resolveColor = 0, resolveDepth = 0;
+  GLuint resolveFbo = 0, resolveColor = 0;
   int fbWidth = 0, fbHeight = 0, samples = 0;
   int sceneW = 0, sceneH = 0;
 
@@ -158,11 +161,14 @@ struct RenderSystem::Impl {
   GLuint dynVao = 0, dynVbo = 0, dynIbo = 0;          // 3D texts
   GLuint overlayVao = 0, overlayVbo = 0, overlayIbo = 0;
 
-  std::vector<std::pair<int, DrawList2D>> overlays;
+  // Submitted for the next frame; the last frame's, kept so that it can be drawn again.
+  std::vector<std::pair<int, DrawList2D>> overlays, drawnOverlays;
   // The visible triangles of the overlay being drawn, and each command's share of them.
   std::vector<std::uint32_t> overlayIndices;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> overlayRanges;
   bool frameReady = false;
+  // The window's back buffer holds the last frame until it is presented; the front one after.
+  bool framePresented = false;
 
   // Counters of the frame being drawn.
   int drawCalls = 0;
@@ -279,18 +285,18 @@ bool RenderSystem::Impl::Init(const RenderConfig& cfg) {
 }
 
 void RenderSystem::Impl::EnsureTargets(int w, int h) {
-  if (w == fbWidth && h == fbHeight && resolveFbo) return;
+  if (w == fbWidth && h == fbHeight && sceneFbo) return;
   if (sceneFbo) glDeleteFramebuffers(1, &sceneFbo);
   if (sceneColor) glDeleteRenderbuffers(1, &sceneColor);
   if (sceneDepth) glDeleteRenderbuffers(1, &sceneDepth);
   if (resolveFbo) glDeleteFramebuffers(1, &resolveFbo);
   if (resolveColor) glDeleteRenderbuffers(1, &resolveColor);
-  if (resolveDepth) glDeleteRenderbuffers(1, &resolveDepth);
-  sceneFbo = sceneColor = sceneDepth = resolveFbo = resolveColor = resolveDepth = 0;
+  sceneFbo = sceneColor = sceneDepth = resolveFbo = resolveColor = 0;
   fbWidth = w;
   fbHeight = h;
 
-  auto makeTarget = [&](GLuint& fbo, GLuint& color, GLuint& depth, int tw, int th, int s) {
+  // `depth` null: a colour buffer alone.
+  auto makeTarget = [&](GLuint& fbo, GLuint& color, GLuint* depthOut, int tw, int th, int s) {
     glGenFramebuffers(1, &fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glGenRenderbuffers(1, &color);
@@ -298,6 +304,8 @@ void RenderSystem::Impl::EnsureTargets(int w, int h) {
     if (s > 1) glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_RGBA8, tw, th);
     else glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, tw, th);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    if (!depthOut) return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    GLuint& depth = *depthOut;
     glGenRenderbuffers(1, &depth);
     glBindRenderbuffer(GL_RENDERBUFFER, depth);
     if (s > 1) glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_DEPTH24_STENCIL8, tw, th);
@@ -308,34 +316,45 @@ void RenderSystem::Impl::EnsureTargets(int w, int h) {
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
   samples = std::min(quality.samples, static_cast<int>(maxSamples));
-  if (samples > 1 && !makeTarget(sceneFbo, sceneColor, sceneDepth, w, h, samples)) {
-    Log::Warning(Str("RenderSystem: ", samples, "x multisampling unavailable; drawing without it"));
+  auto drop = [&] {
     glDeleteFramebuffers(1, &sceneFbo);
-    sceneFbo = 0;
+    glDeleteRenderbuffers(1, &sceneColor);
+    glDeleteRenderbuffers(1, &sceneDepth);
+    sceneFbo = sceneColor = sceneDepth = 0;
+  };
+  if (samples > 1 && !makeTarget(sceneFbo, sceneColor, &sceneDepth, w, h, samples)) {
+    Log::Warning(Str("RenderSystem: ", samples, "x multisampling unavailable; drawing without it"));
+    drop();
     samples = 0;
   }
   if (samples <= 1) samples = 0;
   sceneW = w;
   sceneH = h;
-  if (!samples && quality.sceneScale < 1.0f) {
-    sceneW = std::max(1, static_cast<int>(std::lround(w * quality.sceneScale)));
-    sceneH = std::max(1, static_cast<int>(std::lround(h * quality.sceneScale)));
-    if (!makeTarget(sceneFbo, sceneColor, sceneDepth, sceneW, sceneH, 0)) {
-      Log::Warning(Str("RenderSystem: cannot make a ", sceneW, " x ", sceneH, " scene buffer; drawing at the window's size"));
-      glDeleteFramebuffers(1, &sceneFbo);
-      sceneFbo = 0;
-      sceneW = w;
-      sceneH = h;
+  if (samples) {
+    if (!makeTarget(resolveFbo, resolveColor, nullptr, w, h, 0))
+      Log::Error(Str("RenderSystem: cannot make a ", w, " x ", h, " resolve buffer"));
+  } else {
+    if (quality.sceneScale < 1.0f) {
+      sceneW = std::max(1, static_cast<int>(std::lround(w * quality.sceneScale)));
+      sceneH = std::max(1, static_cast<int>(std::lround(h * quality.sceneScale)));
+      if (!makeTarget(sceneFbo, sceneColor, &sceneDepth, sceneW, sceneH, 0)) {
+        Log::Warning(Str("RenderSystem: cannot make a ", sceneW, " x ", sceneH,
+                         " scene buffer; drawing at the window's size"));
+        drop();
+        sceneW = w;
+        sceneH = h;
+      }
     }
+    if (!sceneFbo && !makeTarget(sceneFbo, sceneColor, &sceneDepth, w, h, 0))
+      Log::Error(Str("RenderSystem: cannot make a ", w, " x ", h, " scene buffer"));
   }
-  if (!makeTarget(resolveFbo, resolveColor, resolveDepth, w, h, 0))
-    Log::Error(Str("RenderSystem: cannot make a ", w, " x ", h, " scene buffer"));
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void RenderSystem::Impl::Shutdown() {
   if (window.IsOpen()) {
     overlays.clear();
+    drawnOverlays.clear();
     EndContext();
   }
   window.Close();
@@ -421,7 +440,7 @@ void RenderSystem::Impl::TextureCamerasPass(const std::vector<Camera*>& cameras,
 
 void RenderSystem::Impl::ScreenCamerasPass(const std::vector<Camera*>& cameras, const FrameLight& light,
                                            Camera* mainCam) {
-  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo ? sceneFbo : resolveFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
   glViewport(0, 0, sceneW, sceneH);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
@@ -429,22 +448,23 @@ void RenderSystem::Impl::ScreenCamerasPass(const std::vector<Camera*>& cameras, 
     if (!cam->targetTexture()) DrawCamera(cam, sceneW, sceneH, false, light, mainCam);
 }
 
-// A smaller scene buffer is stretched over the window's, under the interface.
+// Without multisampling the scene buffer goes into the window under the interface, stretched
+// when it was drawn smaller.
 void RenderSystem::Impl::UpscaleScene() {
   if (samples || !sceneFbo) return;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo);
-  glBlitFramebuffer(0, 0, sceneW, sceneH, 0, 0, fbWidth, fbHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  const bool stretched = sceneW != fbWidth || sceneH != fbHeight;
+  glBlitFramebuffer(0, 0, sceneW, sceneH, 0, 0, fbWidth, fbHeight, GL_COLOR_BUFFER_BIT, stretched ? GL_LINEAR : GL_NEAREST);
 }
 
 // Overlays in pixels, top-left origin, after every camera.
 void RenderSystem::Impl::OverlayPass(int w, int h) {
   // Into the multisampled buffer when there is one (its edges are smoothed too), else at the
   // window's size.
-  glBindFramebuffer(GL_FRAMEBUFFER, samples ? sceneFbo : resolveFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, samples ? sceneFbo : 0);
   glViewport(0, 0, w, h);
-  if (overlays.empty()) return;
-  std::stable_sort(overlays.begin(), overlays.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  if (drawnOverlays.empty()) return;
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
@@ -454,7 +474,7 @@ void RenderSystem::Impl::OverlayPass(int w, int h) {
   glUniform1i(programs.overlay.texture, 0);
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(overlayVao);
-  for (const auto& [order, list] : overlays) {
+  for (const auto& [order, list] : drawnOverlays) {
     // Triangles whose corners are all fully transparent leave every pixel as it was (the blend
     // keeps the destination), yet cost a software renderer their whole area: they are left out.
     // The interface keeps such shapes for touches alone, some of them full-screen.
@@ -498,21 +518,22 @@ void RenderSystem::Impl::OverlayPass(int w, int h) {
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);
-  overlays.clear();
 }
 
-// The multisampled buffer into the resolved copy (which screenshots read), that into the window.
+// The multisampled buffer into the resolved copy (which screenshots read), that into the
+// window; without multisampling the window holds the frame already.
 void RenderSystem::Impl::Resolve(int w, int h) {
   if (samples) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo);
     glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   frameReady = true;
+  framePresented = false;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -759,6 +780,23 @@ void RenderSystem::Render() {
   Impl& d = *impl;
   if (!d.window.IsOpen()) return;
   d.window.MakeCurrent();
+  d.drawnOverlays = std::move(d.overlays);
+  d.overlays.clear();
+  std::stable_sort(d.drawnOverlays.begin(), d.drawnOverlays.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  DrawFrame();
+  ++frameCount;
+  if (!pendingScreenshot.empty()) {
+    std::string path = std::move(pendingScreenshot);
+    pendingScreenshot.clear();
+    SaveScreenshot(path);
+  }
+  d.window.Present();
+  d.framePresented = true;
+}
+
+void RenderSystem::DrawFrame() {
+  Impl& d = *impl;
   int w = 0, h = 0;
   d.window.DrawableSize(w, h);
   w = std::max(1, w);
@@ -792,13 +830,6 @@ void RenderSystem::Render() {
 
   drawCalls = d.drawCalls;
   visibleRenderers = d.visibleRenderers;
-  ++frameCount;
-  if (!pendingScreenshot.empty()) {
-    std::string path = std::move(pendingScreenshot);
-    pendingScreenshot.clear();
-    SaveScreenshot(path);
-  }
-  d.window.Present();
 }
 
 bool RenderSystem::SaveScreenshot(const std::string& pngPath) {
@@ -808,6 +839,12 @@ bool RenderSystem::SaveScreenshot(const std::string& pngPath) {
     return false;
   }
   d.window.MakeCurrent();
+  // Once presented, the window's back buffer no longer holds the frame (the front one is not
+  // ours to read everywhere): the last frame is drawn again, unchanged, and not presented.
+  if (!d.resolveFbo && d.framePresented) {
+    DrawFrame();
+    d.framePresented = false;
+  }
   int w = d.fbWidth, h = d.fbHeight;
   std::vector<std::uint8_t> px(static_cast<size_t>(w) * h * 4);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, d.resolveFbo);

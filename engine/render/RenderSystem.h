@@ -73,7 +73,8 @@ class RenderSystem : public EngineSystem {
   void SubmitOverlay(const DrawList2D& list, int sortingOrder = 0);
 
   // Writes the last rendered frame as a PNG (top row first). False, with a log line,
-  // before the first frame or when the file cannot be written.
+  // before the first frame or when the file cannot be written. After the frame was shown it
+  // may be drawn again (unchanged, not shown) to be read.
   bool SaveScreenshot(const std::string& pngPath);
   // Writes the next rendered frame instead (for callers that run before Render).
   void RequestScreenshot(const std::string& pngPath) { pendingScreenshot = pngPath; }
@@ -106,6 +107,8 @@ class RenderSystem : public EngineSystem {
 
  private:
   explicit RenderSystem(const RenderConfig& config);
+  // Draws the frame into the window's back buffer (and the resolve copy), without showing it.
+  void DrawFrame();
 
   RenderConfig cfg;
   std::unique_ptr<Impl> impl;

@@ -36,8 +36,9 @@ bool GlWindow::Open(const RenderConfig&) {
   attributes.majorVersion = 2;
   attributes.minorVersion = 0;
   attributes.alpha = EM_FALSE;
-  attributes.depth = EM_TRUE;
-  attributes.stencil = EM_TRUE;
+  // The cameras draw into a buffer of their own: the canvas holds colour alone.
+  attributes.depth = EM_FALSE;
+  attributes.stencil = EM_FALSE;
   // The renderer multisamples its own scene buffer.
   attributes.antialias = EM_FALSE;
   attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;

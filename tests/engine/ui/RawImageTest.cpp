@@ -98,23 +98,37 @@ TEST_F(UiScene, RawImageAndTargetCameraRunHeadless) {
 // In a window: the preview camera's picture lands in the texture top row first, and a
 // RawImage shows it on screen the same way up. Without a display the test runs itself
 // again on a virtual display of its own when Xvfb is installed.
-TEST(RenderTextureWindowed, CameraDrawsIntoTextureShownByRawImage) {
-  const bool child = std::getenv("BP_RTT_CHILD") != nullptr;
-  if (!std::getenv("DISPLAY") && !child) {
-    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0) GTEST_SKIP() << "no display and no Xvfb";
-    auto out = std::filesystem::temp_directory_path() / ("raw_image_test_child-" + std::to_string(getpid()) + ".log");
-    std::string cmd = "env -u SDL_VIDEODRIVER BP_RTT_CHILD=1 LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=0 "
-                      BP_SOURCE_DIR "/scripts/with-xvfb " +
-                      std::filesystem::read_symlink("/proc/self/exe").string() +
-                      " --gtest_filter=RenderTextureWindowed.* > " + out.string() + " 2>&1";
-    int rc = std::system(cmd.c_str());
-    std::ifstream in(out);
-    std::stringstream text;
-    text << in.rdbuf();
-    ASSERT_EQ(rc, 0) << text.str();
-    EXPECT_NE(text.str().find("[  PASSED  ] 1 test"), std::string::npos) << text.str();
-    return;
+// Without a display, the current test runs again in a child on a virtual display of its own
+// (when Xvfb is installed); its outcome is checked here.
+enum class Where { Here, InChild, Nowhere };
+Where RunWhereDisplayed() {
+  if (std::getenv("DISPLAY") || std::getenv("BP_RTT_CHILD")) return Where::Here;
+  if (std::system("command -v Xvfb > /dev/null 2>&1") != 0) return Where::Nowhere;
+  const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  auto out = std::filesystem::temp_directory_path() / ("raw_image_test_child-" + std::to_string(getpid()) + ".log");
+  std::string cmd = "env -u SDL_VIDEODRIVER BP_RTT_CHILD=1 LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=0 "
+                    BP_SOURCE_DIR "/scripts/with-xvfb " +
+                    std::filesystem::read_symlink("/proc/self/exe").string() + " --gtest_filter=RenderTextureWindowed." +
+                    name + " > " + out.string() + " 2>&1";
+  int rc = std::system(cmd.c_str());
+  std::ifstream in(out);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(rc, 0) << text.str();
+  EXPECT_NE(text.str().find("[  PASSED  ] 1 test"), std::string::npos) << text.str();
+  std::filesystem::remove(out);
+  return Where::InChild;
+}
+
+#define BP_RUN_ON_A_DISPLAY()                                                   \
+  switch (RunWhereDisplayed()) {                                                \
+    case Where::Nowhere: GTEST_SKIP() << "no display and no Xvfb"; break;       \
+    case Where::InChild: return;                                                \
+    case Where::Here: break;                                                    \
   }
+
+TEST(RenderTextureWindowed, CameraDrawsIntoTextureShownByRawImage) {
+  BP_RUN_ON_A_DISPLAY();
   EngineConfig config;
   config.headless = false;
   Engine eng(config);
@@ -169,6 +183,73 @@ TEST(RenderTextureWindowed, CameraDrawsIntoTextureShownByRawImage) {
   EXPECT_GT(onBottom.g, 0.9f);
   EXPECT_NEAR(outside.r, 0.2f, 0.02f);
   std::filesystem::remove(png);
+}
+
+// Each way the frame reaches the window (a smaller scene buffer stretched into it, one at its
+// size copied, a multisampled one resolved) shows the scene under the interface, and a picture
+// taken after the frame was shown matches one taken while it was drawn.
+TEST(RenderTextureWindowed, EveryBufferPathShowsSceneUnderInterface) {
+  BP_RUN_ON_A_DISPLAY();
+  struct Case {
+    const char* what;
+    float sceneScale;
+    int msaa;
+  };
+  for (const Case& c : {Case{"scene at 75%", 0.75f, 0}, Case{"scene at full size", 1.0f, 0}, Case{"4x multisampled", 1.0f, 4}}) {
+    SCOPED_TRACE(c.what);
+    EngineConfig config;
+    config.headless = false;
+    Engine eng(config);
+    RenderConfig window;
+    window.sceneScale = c.sceneScale;
+    window.msaaSamples = c.msaa;
+    auto created = RenderSystem::Create(window);
+    ASSERT_NE(created, nullptr) << "no window";
+    RenderSystem* renderer = created.get();
+    eng.AddSystem(std::move(created), SystemOrder::Render);
+    UISystem::Ensure();
+    GameObject* cam = GameObject::Create("Main Camera");
+    Camera* mainCam = cam->AddComponent<Camera>();
+    mainCam->SetClearFlags(CameraClearFlags::SolidColor);
+    mainCam->SetBackgroundColor({0.2f, 0.2f, 0.2f, 1});
+    GameObject* red = GameObject::Create("Red");
+    red->transform()->SetPosition({0, 0, 4});
+    AddPrimitive(red, PrimitiveType::Cube)->SetSharedMaterial(Material::Create(ShaderKind::Unlit, {1, 0, 0, 1}));
+    // A blue panel over the top-left corner, drawn by the interface.
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<RectTransform>();
+    canvas->AddComponent<CanvasScaler>();
+    canvas->AddComponent<Canvas>();
+    GameObject* panel = GameObject::Create("Panel");
+    panel->transform()->SetParent(canvas->transform(), false);
+    auto* rt = panel->AddComponent<RectTransform>();
+    rt->SetAnchorMin({0, 1});
+    rt->SetAnchorMax({0, 1});
+    rt->SetPivot({0, 1});
+    rt->SetSizeDelta({200, 200});
+    panel->AddComponent<Image>()->SetColor({0, 0, 1, 1});
+
+    const auto during = std::filesystem::temp_directory_path() / ("buffer_path_during-" + std::to_string(getpid()) + ".png");
+    const auto after = std::filesystem::temp_directory_path() / ("buffer_path_after-" + std::to_string(getpid()) + ".png");
+    eng.RunFrames(2);
+    ASSERT_EQ(renderer->multisampling(), c.msaa);
+    renderer->RequestScreenshot(during.string());
+    eng.RunFrames(1);
+    ASSERT_TRUE(renderer->SaveScreenshot(after.string()));
+    auto shotDuring = Texture::LoadFromFile(during.string()), shotAfter = Texture::LoadFromFile(after.string());
+    std::filesystem::remove(during);
+    std::filesystem::remove(after);
+    ASSERT_NE(shotDuring, nullptr);
+    ASSERT_NE(shotAfter, nullptr);
+    EXPECT_TRUE(shotDuring->pixels() == shotAfter->pixels()) << "the picture taken after the frame was shown differs";
+    Color centre = shotAfter->GetPixel(360, 640), corner = shotAfter->GetPixel(50, 50), side = shotAfter->GetPixel(650, 100);
+    EXPECT_GT(centre.r, 0.9f);
+    EXPECT_LT(centre.g + centre.b, 0.1f);
+    EXPECT_GT(corner.b, 0.9f);
+    EXPECT_LT(corner.r + corner.g, 0.1f);
+    EXPECT_NEAR(side.r, 0.2f, 0.02f);
+    EXPECT_NEAR(side.b, 0.2f, 0.02f);
+  }
 }
 
 }  // namespace
