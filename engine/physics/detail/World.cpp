@@ -96,7 +96,12 @@ bool NearlySame(const Quaternion& a, const Quaternion& b) {
 }  // namespace
 
 World::World() {
-  config = std::make_unique<btDefaultCollisionConfiguration>();
+  // Bullet's pools are made and touched whole at the start; a stage holds a few hundred contact
+  // pairs at most, and past the pool Bullet takes from the heap.
+  btDefaultCollisionConstructionInfo pools;
+  pools.m_defaultMaxPersistentManifoldPoolSize = 1024;
+  pools.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+  config = std::make_unique<btDefaultCollisionConfiguration>(pools);
   dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
   broadphase = std::make_unique<btDbvtBroadphase>();
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
