@@ -287,13 +287,19 @@ std::shared_ptr<Mesh> Get(PrimitiveType type) {
   auto& slot = cache[static_cast<size_t>(type)];
   if (!slot) {
     slot = std::make_shared<Mesh>(Create(type));
-    // Where a round shape is under kCoarseBelowPixels across, twelve sides stray from its
+    // The round shapes get coarser twins for where they are small on screen: under
+    // kLodBelowPixels across (100, then 40 px), sixteen sides, then twelve, stray from the
     // outline by under a pixel.
+    auto chain = [&](Mesh mid, Mesh coarse) {
+      auto m = std::make_shared<Mesh>(std::move(mid));
+      m->SetCoarser(std::make_shared<Mesh>(std::move(coarse)));
+      slot->SetCoarser(std::move(m));
+    };
     switch (type) {
-      case PrimitiveType::Sphere: slot->SetCoarser(std::make_shared<Mesh>(CreateSphere(12, 8))); break;
-      case PrimitiveType::Capsule: slot->SetCoarser(std::make_shared<Mesh>(CreateCapsule(12, 4))); break;
-      case PrimitiveType::Cylinder: slot->SetCoarser(std::make_shared<Mesh>(CreateCylinder(12))); break;
-      case PrimitiveType::Torus: slot->SetCoarser(std::make_shared<Mesh>(CreateTorus(16, 8))); break;
+      case PrimitiveType::Sphere: chain(CreateSphere(16, 10), CreateSphere(12, 8)); break;
+      case PrimitiveType::Capsule: chain(CreateCapsule(16, 6), CreateCapsule(12, 4)); break;
+      case PrimitiveType::Cylinder: chain(CreateCylinder(16), CreateCylinder(12)); break;
+      case PrimitiveType::Torus: chain(CreateTorus(24, 12), CreateTorus(16, 8)); break;
       default: break;
     }
   }

@@ -84,8 +84,9 @@ class Mesh : public Asset {
   std::string ToJson() const;
 
   // A version of the same shape with fewer triangles, which the renderer draws where the
-  // difference cannot be seen (small on screen, and into the shadow map). Null when there is
-  // none or this mesh changed after it was set. Copies do not keep it.
+  // difference cannot be seen (small on screen, and into the shadow map); it may have a
+  // coarser one in turn (see kLodBelowPixels). Null when there is none or this mesh changed
+  // after it was set. Copies do not keep it.
   void SetCoarser(std::shared_ptr<Mesh> coarse);
   Mesh* coarser() const { return coarse && coarseFor == meshVersion ? coarse.get() : nullptr; }
 

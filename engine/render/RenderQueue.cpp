@@ -31,11 +31,25 @@ bool Frustum::Intersects(const Bounds& b) const {
   return true;
 }
 
-bool SmallOnScreen(float size, const Bounds& box, const Vector3& cameraPosition, float pixelsPerMetre) {
-  if (pixelsPerMetre <= 0.0f || size <= 0.0f) return false;
+int LodLevel(float size, const Bounds& box, const Vector3& cameraPosition, float pixelsPerMetre) {
+  if (pixelsPerMetre <= 0.0f || size <= 0.0f) return 0;
   // From the camera to the nearest point of the box: nothing in it is closer.
   const float distance = Vector3::Distance(box.ClosestPoint(cameraPosition), cameraPosition);
-  return size * pixelsPerMetre < kCoarseBelowPixels * distance;
+  int level = 0;
+  for (float below : kLodBelowPixels)
+    if (size * pixelsPerMetre < below * distance) ++level;
+  return level;
+}
+
+Mesh* LodOf(Mesh* mesh, int level) {
+  for (; level > 0 && mesh->coarser(); --level) mesh = mesh->coarser();
+  return mesh;
+}
+
+const Mesh& CoarsestOf(const Mesh& mesh) {
+  const Mesh* m = &mesh;
+  while (m->coarser()) m = m->coarser();
+  return *m;
 }
 
 RenderQueues BuildRenderQueues(const std::vector<MeshRenderer*>& renderers, const Vector3& cameraPosition,
@@ -47,7 +61,13 @@ RenderQueues BuildRenderQueues(const std::vector<MeshRenderer*>& renderers, cons
   for (const WorldMesh* w : merged) {
     if (!w->mesh || !w->material || !frustum.Intersects(w->bounds)) continue;
     q.visibleRenderers += w->renderers;
-    Mesh* mesh = w->coarse && SmallOnScreen(w->detailSize, w->bounds, cameraPosition, pixelsPerMetre) ? w->coarse : w->mesh;
+    Mesh* mesh = w->mesh;
+    if (w->coarse[0])
+      for (int level = LodLevel(w->detailSize, w->bounds, cameraPosition, pixelsPerMetre); level > 0; --level)
+        if (Mesh* coarse = w->coarse[level - 1]) {
+          mesh = coarse;
+          break;
+        }
     Mesh::SubMesh all{0, mesh->IndexCount()};
     (w->material->isTransparent() ? q.transparent : q.opaque)
         .push_back({nullptr, mesh, w->material, all, (w->bounds.center - cameraPosition).sqrMagnitude(),
@@ -63,8 +83,9 @@ RenderQueues BuildRenderQueues(const std::vector<MeshRenderer*>& renderers, cons
     if (!frustum.Intersects(b)) continue;
     ++q.visibleRenderers;
     float dist = (b.center - cameraPosition).sqrMagnitude();
-    if (Mesh* coarse = mesh->coarser(); coarse && SmallOnScreen(2.0f * b.extents.magnitude(), b, cameraPosition, pixelsPerMetre))
-      mesh = coarse;
+    // The box's longest side: a round shape's diameter at least, however it is turned.
+    if (mesh->coarser())
+      mesh = LodOf(mesh, LodLevel(2.0f * std::max({b.extents.x, b.extents.y, b.extents.z}), b, cameraPosition, pixelsPerMetre));
     const auto& ranges = mesh->subMeshRanges();
     for (size_t s = 0; s < ranges.size(); ++s) {
       Material* m = mats[std::min(s, mats.size() - 1)].get();

@@ -29,8 +29,8 @@ struct RenderItem {
 struct WorldMesh {
   Mesh* mesh = nullptr;
   // Drawn in place of `mesh` where its round parts, `detailSize` metres across at most, are
-  // small on screen; null when it has none.
-  Mesh* coarse = nullptr;
+  // small on screen (level k below kLodBelowPixels[k]); null where it has none.
+  Mesh* coarse[2] = {};
   float detailSize = 0.0f;
   Material* material = nullptr;
   Bounds bounds;
@@ -58,17 +58,22 @@ struct Frustum {
   bool Intersects(const Bounds& box) const;
 };
 
-// Below this size on screen (pixels across) a mesh's coarser twin is drawn in its place.
-inline constexpr float kCoarseBelowPixels = 40.0f;
+// Below these sizes on screen (pixels across) a mesh's coarser twin, then that one's, is
+// drawn in its place.
+inline constexpr float kLodBelowPixels[2] = {100.0f, 40.0f};
 
-// Whether something `size` metres across, whose bounds are `box`, stays under
-// kCoarseBelowPixels for a camera at `cameraPosition` that draws `pixelsPerMetre` pixels for a
-// metre one metre away (0: never).
-bool SmallOnScreen(float size, const Bounds& box, const Vector3& cameraPosition, float pixelsPerMetre);
+// How many steps down the chain of coarser twins something `size` metres across, whose bounds
+// are `box`, may go (0 to 2) for a camera at `cameraPosition` that draws `pixelsPerMetre`
+// pixels for a metre one metre away (0: never coarser).
+int LodLevel(float size, const Bounds& box, const Vector3& cameraPosition, float pixelsPerMetre);
+// `mesh`, or the twin `level` steps down its chain (as far as it goes).
+Mesh* LodOf(Mesh* mesh, int level);
+// The coarsest twin of `mesh` (itself without one): what the shadow map draws.
+const Mesh& CoarsestOf(const Mesh& mesh);
 
 // Renderers outside the frustum, without a mesh or materials, or shadows-only, are left out;
-// so are merged meshes outside the frustum. Meshes small on screen (see SmallOnScreen) are
-// drawn through their coarser twins.
+// so are merged meshes outside the frustum. Meshes small on screen (see LodLevel) are drawn
+// through their coarser twins.
 RenderQueues BuildRenderQueues(const std::vector<MeshRenderer*>& renderers, const Vector3& cameraPosition,
                                const Matrix4x4& viewProjection, const std::vector<const WorldMesh*>& merged = {},
                                float pixelsPerMetre = 0.0f);

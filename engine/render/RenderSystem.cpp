@@ -405,15 +405,13 @@ void RenderSystem::Impl::ShadowPass(const FrameLight& light) {
     ++drawCalls;
   };
   static const Matrix4x4 identity = Matrix4x4::identity();
-  // A shadow-map texel spans centimetres: the coarser twins throw the same shadows.
+  // A shadow-map texel spans centimetres: the coarsest twins throw the same shadows.
   for (const StaticBatches::Batch* b : statics.Batches())
     if (b->castShadows && lightFrustum.Intersects(b->drawn.bounds))
-      draw(b->coarse ? *b->coarse : *b->mesh, b->drawn.model ? *b->drawn.model : identity);
+      draw(b->coarse[1] ? *b->coarse[1] : b->coarse[0] ? *b->coarse[0] : *b->mesh, b->drawn.model ? *b->drawn.model : identity);
   for (MeshRenderer* r : statics.Loose())
-    if (CastsShadow(*r) && lightFrustum.Intersects(r->bounds())) {
-      const Mesh* mesh = r->meshOf();
-      draw(mesh->coarser() ? *mesh->coarser() : *mesh, r->transform()->localToWorldMatrix());
-    }
+    if (CastsShadow(*r) && lightFrustum.Intersects(r->bounds()))
+      draw(CoarsestOf(*r->meshOf()), r->transform()->localToWorldMatrix());
   glDisable(GL_POLYGON_OFFSET_FILL);
   glEnable(GL_CULL_FACE);
 }
@@ -808,7 +806,7 @@ void RenderSystem::DrawFrame() {
   // A merged copy is drawn from the GPU alone (a new one is made when a member changes):
   // once uploaded, its arrays go (the driver holds the only copy it needs).
   for (const StaticBatches::Batch* b : d.statics.Batches())
-    for (Mesh* mesh : {b->mesh.get(), b->coarse.get()})
+    for (Mesh* mesh : {b->mesh.get(), b->coarse[0].get(), b->coarse[1].get()})
       if (mesh && !mesh->triangles().empty()) {
         Upload(*mesh);
         mesh->ReleaseGeometry();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -221,9 +222,9 @@ void StaticBatches::Update(const std::vector<MeshRenderer*>& renderers) {
 }
 
 // Every member's sub-meshes copied into one mesh, placed in the anchor's space, with their
-// materials' colours and tiling baked in; `coarse` takes each member's coarser twin where it
-// has one. Answers the bounds of what it merged.
-Bounds StaticBatches::Merge(const Slot& slot, const Transform* anchor, bool coarse, Mesh& out) {
+// materials' colours and tiling baked in; each member's twin `level` steps down its chain of
+// coarser ones stands in where it has one. Answers the bounds of what it merged.
+Bounds StaticBatches::Merge(const Slot& slot, const Transform* anchor, int level, Mesh& out) {
   std::vector<Vector3> positions, normals;
   std::vector<Vector2> uvs;
   std::vector<Color> colors;
@@ -231,8 +232,7 @@ Bounds StaticBatches::Merge(const Slot& slot, const Transform* anchor, bool coar
   Bounds bounds;
   bool first = true;
   for (MeshRenderer* r : slot.members) {
-    const Mesh* own = r->meshOf();
-    const Mesh& m = coarse && own->coarser() ? *own->coarser() : *own;
+    const Mesh& m = *LodOf(r->meshOf(), level);
     const Matrix4x4 model = RelativeToAnchor(*r, anchor);
     const auto& materials = r->sharedMaterials();
     const auto& ranges = m.subMeshRanges();
@@ -273,19 +273,21 @@ Bounds StaticBatches::Merge(const Slot& slot, const Transform* anchor, bool coar
 
 void StaticBatches::Build(Slot& slot, const Transform* anchor) {
   auto mesh = std::make_shared<Mesh>("Merged renderers");
-  const Bounds bounds = Merge(slot, anchor, false, *mesh);
-  // The members with a coarser twin: the largest of them, placed, sets how small on screen
-  // the batch must be before the coarse copy stands in.
+  const Bounds bounds = Merge(slot, anchor, 0, *mesh);
+  // The members with coarser twins: the largest of them, placed (its box's longest side), sets
+  // how small on screen the batch must be before a coarse copy stands in.
   float detailSize = 0.0f;
+  int levels = 0;
   for (MeshRenderer* r : slot.members)
-    if (r->meshOf()->coarser()) {
-      const Bounds placed = Placed(r->meshOf()->bounds(), RelativeToAnchor(*r, anchor));
-      detailSize = std::max(detailSize, 2.0f * placed.extents.magnitude());
+    if (Mesh* own = r->meshOf(); own->coarser()) {
+      const Bounds placed = Placed(own->bounds(), RelativeToAnchor(*r, anchor));
+      detailSize = std::max({detailSize, 2.0f * placed.extents.x, 2.0f * placed.extents.y, 2.0f * placed.extents.z});
+      levels = std::max(levels, own->coarser()->coarser() ? 2 : 1);
     }
-  std::shared_ptr<Mesh> coarse;
-  if (detailSize > 0.0f) {
-    coarse = std::make_shared<Mesh>("Merged renderers, coarse");
-    Merge(slot, anchor, true, *coarse);
+  std::shared_ptr<Mesh> coarse[2];
+  for (int level = 1; level <= levels; ++level) {
+    coarse[level - 1] = std::make_shared<Mesh>("Merged renderers, coarse " + std::to_string(level));
+    Merge(slot, anchor, level, *coarse[level - 1]);
   }
   const Material& look = *slot.members.front()->sharedMaterials().front();
   auto material = Material::Create(look.shader());
@@ -295,13 +297,14 @@ void StaticBatches::Build(Slot& slot, const Transform* anchor) {
   slot.localBounds = bounds;
   Batch& b = slot.batch;
   b.mesh = std::move(mesh);
-  b.coarse = std::move(coarse);
+  b.coarse[0] = std::move(coarse[0]);
+  b.coarse[1] = std::move(coarse[1]);
   b.material = std::move(material);
   b.anchor = anchor;
   const MeshRenderer* any = slot.members.front();
   b.castShadows = any->shadowCastingMode() == ShadowCastingMode::On;
-  b.drawn = {b.mesh.get(), b.coarse.get(), detailSize, b.material.get(), bounds, any->gameObject()->layer(),
-             any->receiveShadows(), static_cast<int>(slot.members.size()), nullptr};
+  b.drawn = {b.mesh.get(), {b.coarse[0].get(), b.coarse[1].get()}, detailSize, b.material.get(), bounds,
+             any->gameObject()->layer(), any->receiveShadows(), static_cast<int>(slot.members.size()), nullptr};
 }
 
 }  // namespace engine::render_detail

@@ -40,7 +40,7 @@ class StaticBatches {
 
   struct Batch {
     std::shared_ptr<Mesh> mesh;          // in the anchor's space (world space without one)
-    std::shared_ptr<Mesh> coarse;        // the same through the members' coarser twins, or null
+    std::shared_ptr<Mesh> coarse[2];     // the same through the members' coarser twins, or null
     std::shared_ptr<Material> material;  // the look, white and untiled
     const Transform* anchor = nullptr;   // null: world space
     WorldMesh drawn;                     // what the passes take; bounds of this frame
@@ -115,7 +115,7 @@ class StaticBatches {
   const Transform* AnchorOf(const Transform* t);
   // The look every sub-mesh of `r` shares, or false when it cannot be merged.
   static bool LookOf(const MeshRenderer& r, const Transform* anchor, Look& out);
-  static Bounds Merge(const Slot& slot, const Transform* anchor, bool coarse, Mesh& out);
+  static Bounds Merge(const Slot& slot, const Transform* anchor, int level, Mesh& out);
   static void Build(Slot& slot, const Transform* anchor);
 
   std::unordered_map<const Transform*, Placement> placements;

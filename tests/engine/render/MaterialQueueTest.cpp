@@ -103,7 +103,7 @@ TEST(RenderQueue, OpaqueFrontToBackTransparentBackToFrontCulled) {
   EXPECT_EQ(q.transparent.front().renderer, glassFar);
 }
 
-TEST(RenderQueue, RoundMeshesSmallOnScreenDrawTheirCoarseTwin) {
+TEST(RenderQueue, RoundMeshesSmallOnScreenDrawTheirCoarseTwins) {
   Engine e;
   GameObject* camGo = GameObject::Create("Cam");
   auto* cam = camGo->AddComponent<Camera>();
@@ -113,33 +113,34 @@ TEST(RenderQueue, RoundMeshesSmallOnScreenDrawTheirCoarseTwin) {
     go->transform()->SetPosition({0, 0, z});
     return AddPrimitive(go, type);
   };
-  // 1000 px for a metre at one metre: a unit sphere's box (1.73 m corner to corner) is under
-  // 40 px from 43.3 m on.
+  // 1000 px for a metre at one metre: a unit sphere is under 100 px from 10 m on and under
+  // 40 px from 25 m on (from the nearest point of its box); a capsule is 2 m long.
   const float ppm = 1000.0f;
   struct Case {
     PrimitiveType type;
     float z;
-    bool coarse;
+    int level;
   };
-  const Case cases[] = {{PrimitiveType::Sphere, 30, false}, {PrimitiveType::Sphere, 80, true},
-                        {PrimitiveType::Capsule, 200, true}, {PrimitiveType::Torus, 200, true},
-                        {PrimitiveType::Cube, 200, false}};
+  const Case cases[] = {{PrimitiveType::Sphere, 5, 0},    {PrimitiveType::Sphere, 15, 1},
+                        {PrimitiveType::Capsule, 30, 1},  {PrimitiveType::Sphere, 40, 2},
+                        {PrimitiveType::Torus, 200, 2},   {PrimitiveType::Cube, 200, 0}};
   for (const Case& c : cases) place(c.type, c.z);
   MeshRenderer* edited = place(PrimitiveType::Sphere, 300);
-  edited->GetComponent<MeshFilter>()->mesh()->SetColors({});  // its own copy: no twin
+  edited->GetComponent<MeshFilter>()->mesh()->SetColors({});  // its own copy: no twins
   RenderQueues q = BuildRenderQueues(MeshRenderer::allRenderers(), Vector3::zero(), vp, {}, ppm);
   ASSERT_EQ(q.opaque.size(), std::size(cases) + 1);
   for (size_t i = 0; i < std::size(cases); ++i) {
     const RenderItem& it = q.opaque[i];
     Mesh* own = it.renderer->meshOf();
     SCOPED_TRACE(Str(BuiltinMeshes::Name(cases[i].type), " at ", cases[i].z, " m"));
-    if (cases[i].coarse) {
-      ASSERT_NE(own->coarser(), nullptr);
-      EXPECT_EQ(it.mesh, own->coarser());
-      EXPECT_LT(it.range.indexCount * 3, own->IndexCount()) << "under a third of the triangles";
-    } else {
-      EXPECT_EQ(it.mesh, own);
+    Mesh* expected = own;
+    for (int l = 0; l < cases[i].level; ++l) {
+      ASSERT_NE(expected->coarser(), nullptr);
+      EXPECT_LT(expected->coarser()->IndexCount() * 3, expected->IndexCount() * 2) << "a third fewer triangles a step";
+      expected = expected->coarser();
     }
+    EXPECT_EQ(it.mesh, expected);
+    EXPECT_EQ(it.range.indexCount, expected->IndexCount());
   }
   EXPECT_EQ(q.opaque.back().mesh, edited->meshOf());
   EXPECT_EQ(edited->meshOf()->coarser(), nullptr);
@@ -148,14 +149,22 @@ TEST(RenderQueue, RoundMeshesSmallOnScreenDrawTheirCoarseTwin) {
   q = BuildRenderQueues(MeshRenderer::allRenderers(), Vector3::zero(), vp);
   for (const RenderItem& it : q.opaque) EXPECT_EQ(it.mesh, it.renderer->meshOf());
 
-  // A merged mesh goes by the size of its round parts, from the nearest point of its box.
-  Mesh full("Full"), coarse("Coarse");
-  WorldMesh merged{&full, &coarse, 0.5f, edited->sharedMaterial().get(), Bounds({0, 0, 30}, {20, 20, 20})};
-  for (auto [size, expected] : {std::pair{0.5f, &coarse}, std::pair{4.0f, &full}}) {
+  // A merged mesh goes by the size of its round parts, from the nearest point of its box
+  // (20 m away), and takes the coarsest copy it has that the distance allows.
+  Mesh full("Full"), mid("Mid"), coarse("Coarse");
+  WorldMesh merged{&full, {&mid, &coarse}, 0.5f, edited->sharedMaterial().get(), Bounds({0, 0, 30}, {20, 20, 20})};
+  struct MergedCase {
+    float size;
+    bool hasCoarsest;
+    const Mesh* expected;
+  };
+  for (auto [size, hasCoarsest, expected] : {MergedCase{0.5f, true, &coarse}, MergedCase{1.5f, true, &mid},
+                                             MergedCase{4.0f, true, &full}, MergedCase{0.5f, false, &mid}}) {
     merged.detailSize = size;
+    merged.coarse[1] = hasCoarsest ? &coarse : nullptr;
     q = BuildRenderQueues({}, Vector3::zero(), vp, {&merged}, ppm);
     ASSERT_EQ(q.opaque.size(), 1u);
-    EXPECT_EQ(q.opaque[0].mesh, expected) << size << " m across, 20 m away";
+    EXPECT_EQ(q.opaque[0].mesh, expected) << size << " m across";
   }
 }
 

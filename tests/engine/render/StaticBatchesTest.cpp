@@ -101,7 +101,7 @@ TEST_F(Statics, TransparentOnesStayLooseAndCellsApartMakeBatchesApart) {
   EXPECT_EQ(statics.Batches().size(), 2u);
 }
 
-TEST_F(Statics, BatchesWithRoundPartsCarryACoarseCopy) {
+TEST_F(Statics, BatchesWithRoundPartsCarryCoarseCopies) {
   GameObject* ball = GameObject::Create("Ball");
   ball->transform()->SetPosition({2, 0, 0});
   ball->transform()->SetLocalScale({0.5f, 0.5f, 0.5f});
@@ -113,19 +113,26 @@ TEST_F(Statics, BatchesWithRoundPartsCarryACoarseCopy) {
   ASSERT_EQ(statics.Batches().size(), 2u);
   for (const StaticBatches::Batch* b : statics.Batches()) {
     if (!b->drawn.bounds.Contains(sphere->bounds().center)) {
-      EXPECT_EQ(b->coarse, nullptr) << "cubes alone have nothing coarser";
-      EXPECT_EQ(b->drawn.coarse, nullptr);
+      EXPECT_EQ(b->coarse[0], nullptr) << "cubes alone have nothing coarser";
+      EXPECT_EQ(b->drawn.coarse[0], nullptr);
       continue;
     }
-    ASSERT_NE(b->coarse, nullptr);
-    EXPECT_EQ(b->drawn.coarse, b->coarse.get());
-    const Mesh& twin = *sphere->meshOf()->coarser();
-    EXPECT_EQ(b->coarse->IndexCount(), twin.IndexCount() + cube->meshOf()->IndexCount());
-    // The same placement and colours as the full copy: the sphere's twin comes first, shifted.
-    EXPECT_EQ(b->coarse->vertices()[0], twin.vertices()[0] * 0.5f + Vector3(2, 0, 0));
-    EXPECT_EQ(b->coarse->colors()[0], Color::red());
-    // The sphere's placed box, corner to corner.
-    EXPECT_NEAR(b->drawn.detailSize, std::sqrt(3.0f) * 0.5f, 1e-4f);
+    const Mesh* twin = sphere->meshOf();
+    for (int level = 0; level < 2; ++level) {
+      SCOPED_TRACE(level + 1);
+      twin = twin->coarser();
+      ASSERT_NE(twin, nullptr);
+      const Mesh* copy = b->coarse[level].get();
+      ASSERT_NE(copy, nullptr);
+      EXPECT_EQ(b->drawn.coarse[level], copy);
+      // The twin takes the sphere's place; the cube, which has none, stays as it is.
+      EXPECT_EQ(copy->IndexCount(), twin->IndexCount() + cube->meshOf()->IndexCount());
+      EXPECT_EQ(copy->vertices()[0], twin->vertices()[0] * 0.5f + Vector3(2, 0, 0));
+      EXPECT_EQ(copy->colors()[0], Color::red());
+      EXPECT_EQ(copy->colors()[twin->vertexCount()], Color::blue());
+    }
+    // The sphere's placed box, its longest side.
+    EXPECT_NEAR(b->drawn.detailSize, 0.5f, 1e-4f);
   }
 }
 
