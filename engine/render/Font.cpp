@@ -156,12 +156,10 @@ bool Font::GrowAtlas() const {
   const int side = old == 0 ? impl->firstSide : old * 2;
   if (side > impl->maxSide) return false;
   std::vector<std::uint8_t> kept = std::move(atlas.mutablePixels());
-  atlas.Reinitialize(side, side);
+  atlas.Reinitialize(side, side, TextureFormat::Alpha8);
   auto& px = atlas.mutablePixels();
-  for (size_t i = 0; i < px.size(); i += 4) px[i] = px[i + 1] = px[i + 2] = 255;
   for (int y = 0; y < old; ++y)
-    for (int x = 0; x < old; ++x)
-      px[(static_cast<size_t>(y) * side + x) * 4 + 3] = kept[(static_cast<size_t>(y) * old + x) * 4 + 3];
+    std::copy_n(kept.begin() + static_cast<std::ptrdiff_t>(y) * old, old, px.begin() + static_cast<std::ptrdiff_t>(y) * side);
   atlas.Apply();
   if (old != 0) ++atlasGrowths;
   return true;
@@ -197,7 +195,7 @@ void Font::Place(const Glyph& g) const {
   auto& px = atlas.mutablePixels();
   for (int y = 0; y < gh; ++y)
     for (int x = 0; x < gw; ++x)
-      px[((static_cast<size_t>(impl->penY + y) * atlas.width()) + impl->penX + x) * 4 + 3] = bitmap[y * gw + x];
+      px[(static_cast<size_t>(impl->penY + y) * atlas.width()) + impl->penX + x] = bitmap[y * gw + x];
   atlas.Apply();
   g.ax = impl->penX;
   g.ay = impl->penY;

@@ -1,8 +1,8 @@
 // Font: a TrueType face at one pixel size, with glyphs rasterised into an atlas texture
-// (white RGB, coverage in alpha) the first time they are laid out for drawing. Measuring
-// needs neither GPU nor atlas, so interface layout works headless and costs no pixels; the
-// atlas starts small and doubles when full, which moves every glyph's uvs: what keeps quads
-// compares AtlasGrowths() with the value it saw.
+// (coverage alone, drawn white: TextureFormat::Alpha8) the first time they are laid out for
+// drawing. Measuring needs neither GPU nor atlas, so interface layout works headless and
+// costs no pixels; the atlas starts small and doubles when full, which moves every glyph's
+// uvs: what keeps quads compares AtlasGrowths() with the value it saw.
 //
 // Layout coordinates are screen pixels, origin top-left, y down. A line box is
 // lineHeight() tall; the baseline sits ascent() below the top of the box.

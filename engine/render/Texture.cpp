@@ -98,6 +98,7 @@ std::shared_ptr<Texture> Texture::White() {
 Color Texture::GetPixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= w || y >= h) return Color::clear();
   Decode();
+  if (texFormat == TextureFormat::Alpha8) return Color32(255, 255, 255, rgba[static_cast<size_t>(y) * w + x]).ToColor();
   const std::uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
   return Color32(p[0], p[1], p[2], p[3]).ToColor();
 }
@@ -105,6 +106,10 @@ Color Texture::GetPixel(int x, int y) const {
 void Texture::SetPixel(int x, int y, const Color& c) {
   if (x < 0 || y < 0 || x >= w || y >= h) return;
   Decode();
+  if (texFormat == TextureFormat::Alpha8) {
+    rgba[static_cast<size_t>(y) * w + x] = ToByte(c.a);
+    return;
+  }
   std::uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
   p[0] = ToByte(c.r);
   p[1] = ToByte(c.g);
@@ -112,11 +117,14 @@ void Texture::SetPixel(int x, int y, const Color& c) {
   p[3] = ToByte(c.a);
 }
 
-void Texture::Reinitialize(int width, int height) {
+void Texture::Reinitialize(int width, int height) { Reinitialize(width, height, texFormat); }
+
+void Texture::Reinitialize(int width, int height, TextureFormat format) {
   encoded.clear();
+  texFormat = format;
   w = std::max(0, width);
   h = std::max(0, height);
-  rgba.assign(static_cast<size_t>(w) * h * 4, 0);
+  rgba.assign(static_cast<size_t>(w) * h * bytesPerTexel(), 0);
   mips.clear();
   ++texVersion;
 }
@@ -135,12 +143,13 @@ void Texture::GenerateMipmaps() {
   Decode();
   mips.clear();
   const std::vector<std::uint8_t>* src = &rgba;
+  const int bpp = bytesPerTexel(), colours = bpp - 1, alphaAt = bpp - 1;
   int sw = w, sh = h;
   while (sw > 1 || sh > 1) {
     MipLevel next;
     next.width = std::max(1, sw / 2);
     next.height = std::max(1, sh / 2);
-    next.rgba.resize(static_cast<size_t>(next.width) * next.height * 4);
+    next.rgba.resize(static_cast<size_t>(next.width) * next.height * bpp);
     for (int y = 0; y < next.height; ++y) {
       for (int x = 0; x < next.width; ++x) {
         // The 2 x 2 block above; a side of length 1 repeats its single texel.
@@ -148,18 +157,18 @@ void Texture::GenerateMipmaps() {
         for (int dy = 0; dy < 2; ++dy) {
           for (int dx = 0; dx < 2; ++dx) {
             int sx = std::min(x * 2 + dx, sw - 1), sy = std::min(y * 2 + dy, sh - 1);
-            const std::uint8_t* p = &(*src)[(static_cast<size_t>(sy) * sw + sx) * 4];
-            float a = p[3] / 255.0f;
-            for (int c = 0; c < 3; ++c) sum[c] += p[c] * a;
+            const std::uint8_t* p = &(*src)[(static_cast<size_t>(sy) * sw + sx) * bpp];
+            float a = p[alphaAt] / 255.0f;
+            for (int c = 0; c < colours; ++c) sum[c] += p[c] * a;
             alpha += a;
           }
         }
-        std::uint8_t* out = &next.rgba[(static_cast<size_t>(y) * next.width + x) * 4];
-        for (int c = 0; c < 3; ++c) {
+        std::uint8_t* out = &next.rgba[(static_cast<size_t>(y) * next.width + x) * bpp];
+        for (int c = 0; c < colours; ++c) {
           float v = alpha > 0 ? sum[c] / alpha : 0.0f;
           out[c] = static_cast<std::uint8_t>(std::clamp(v + 0.5f, 0.0f, 255.0f));
         }
-        out[3] = static_cast<std::uint8_t>(std::clamp(alpha / 4.0f * 255.0f + 0.5f, 0.0f, 255.0f));
+        out[alphaAt] = static_cast<std::uint8_t>(std::clamp(alpha / 4.0f * 255.0f + 0.5f, 0.0f, 255.0f));
       }
     }
     mips.push_back(std::move(next));

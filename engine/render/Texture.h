@@ -17,6 +17,9 @@
 namespace engine {
 
 enum class FilterMode { Point, Bilinear };
+// How texels are kept: RGBA32 in four bytes (red, green, blue, alpha); Alpha8 in one byte of
+// alpha over white (glyph coverage), a quarter of the memory here and on the GPU.
+enum class TextureFormat { RGBA32, Alpha8 };
 enum class TextureWrapMode { Repeat, Clamp };
 
 // An Asset: Resources::Load<Texture>("Textures/Grid") reads Textures/Grid.png (or .jpg).
@@ -42,9 +45,13 @@ class Texture : public Asset {
   const std::string& name() const { return texName; }
   void SetName(std::string n) { texName = std::move(n); }
 
+  TextureFormat format() const { return texFormat; }
+  int bytesPerTexel() const { return texFormat == TextureFormat::Alpha8 ? 1 : 4; }
+
   // x from the left, y from the top. Out-of-range reads give clear.
   Color GetPixel(int x, int y) const;
   void SetPixel(int x, int y, const Color& c);
+  // Row-major, top row first, bytesPerTexel() bytes a texel.
   const std::vector<std::uint8_t>& pixels() const {
     Decode();
     return rgba;
@@ -53,15 +60,16 @@ class Texture : public Asset {
     Decode();
     return rgba;
   }
-  // Resizes (contents cleared to transparent).
+  // Resizes (contents cleared to transparent), keeping the format or taking `format`.
   void Reinitialize(int width, int height);
+  void Reinitialize(int width, int height, TextureFormat format);
   // Marks the pixels changed so the GPU copy is refreshed (and the mipmaps rebuilt, when
   // the texture has them).
   void Apply();
 
   // Builds the chain of half-size levels down to 1 x 1 from the pixels (each texel the
   // alpha-weighted mean of the 2 x 2 texels above it, so transparent texels do not darken
-  // their neighbours). Level 0 is the texture itself.
+  // their neighbours). Level 0 is the texture itself. Levels keep the texture's format.
   void GenerateMipmaps();
   void ClearMipmaps();
   bool hasMipmaps() const { return !mips.empty(); }
@@ -100,6 +108,7 @@ class Texture : public Asset {
   std::string texName;
   FilterMode filter = FilterMode::Bilinear;
   TextureWrapMode wrap = TextureWrapMode::Repeat;
+  TextureFormat texFormat = TextureFormat::RGBA32;
   std::uint64_t texVersion = 1;
 };
 

@@ -127,7 +127,6 @@ bool Canvas::Text(const std::string& utf8, float cx, float cy, float pixelSize, 
   engine::Vector2 size = font->Measure(utf8);
   font->LayoutText(utf8, {cx - size.x / 2, cy - size.y / 2}, quads);
   const engine::Texture& atlas = font->atlas();
-  const auto& a = atlas.pixels();
   for (const auto& q : quads) {
     int x0 = static_cast<int>(std::floor(q.rect.x)), y0 = static_cast<int>(std::floor(q.rect.y));
     int x1 = static_cast<int>(std::ceil(q.rect.x + q.rect.width)), y1 = static_cast<int>(std::ceil(q.rect.y + q.rect.height));
@@ -138,7 +137,7 @@ bool Canvas::Text(const std::string& utf8, float cx, float cy, float pixelSize, 
         float v = q.uv.y + (y + 0.5f - q.rect.y) / q.rect.height * q.uv.height;
         int ax = std::clamp(static_cast<int>(u * atlas.width()), 0, atlas.width() - 1);
         int ay = std::clamp(static_cast<int>(v * atlas.height()), 0, atlas.height() - 1);
-        Blend(x, y, c, a[(static_cast<size_t>(ay) * atlas.width() + ax) * 4 + 3] / 255.0f);
+        Blend(x, y, c, atlas.GetPixel(ax, ay).a);
       }
   }
   return true;

@@ -59,6 +59,7 @@ struct GpuTexture {
   std::uint64_t version = 0;
   std::uint64_t generation = 0;
   int width = 0, height = 0;
+  TextureFormat format = TextureFormat::RGBA32;
   ~GpuTexture() {
     if (Live(generation)) glDeleteTextures(1, &id);
   }
@@ -162,23 +163,48 @@ GLuint Upload(const Texture& tex) {
   }
   glBindTexture(GL_TEXTURE_2D, gpu->id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  if (tex.width() > 0 && tex.height() > 0) {
-    if (gpu->width == tex.width() && gpu->height == tex.height())
-      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, tex.width(), tex.height(), GL_RGBA, GL_UNSIGNED_BYTE, tex.pixels().data());
+  const bool sized = tex.width() > 0 && tex.height() > 0;
+  const bool alphaOnly = sized && tex.format() == TextureFormat::Alpha8;
+#ifdef __EMSCRIPTEN__
+  // WebGL reorders no channels: an alpha-only texture goes up as white RGBA.
+  std::vector<std::uint8_t> expanded;
+  auto texels = [&](const std::vector<std::uint8_t>& source) -> const std::uint8_t* {
+    if (!alphaOnly) return source.data();
+    expanded.assign(source.size() * 4, 255);
+    for (size_t i = 0; i < source.size(); ++i) expanded[i * 4 + 3] = source[i];
+    return expanded.data();
+  };
+  const GLint internal = GL_RGBA8;
+  const GLenum layout = GL_RGBA;
+#else
+  // An alpha-only texture keeps one channel on the GPU too; the sampler reads it as white
+  // with that alpha, as its RGBA form would be.
+  auto texels = [](const std::vector<std::uint8_t>& source) { return source.data(); };
+  const GLint internal = alphaOnly ? GL_R8 : GL_RGBA8;
+  const GLenum layout = alphaOnly ? GL_RED : GL_RGBA;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, alphaOnly ? GL_ONE : GL_RED);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, alphaOnly ? GL_ONE : GL_GREEN);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, alphaOnly ? GL_ONE : GL_BLUE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, alphaOnly ? GL_RED : GL_ALPHA);
+#endif
+  if (sized) {
+    if (gpu->width == tex.width() && gpu->height == tex.height() && gpu->format == tex.format())
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, tex.width(), tex.height(), layout, GL_UNSIGNED_BYTE, texels(tex.pixels()));
     else
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex.width(), tex.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                   tex.pixels().data());
+      glTexImage2D(GL_TEXTURE_2D, 0, internal, tex.width(), tex.height(), 0, layout, GL_UNSIGNED_BYTE,
+                   texels(tex.pixels()));
   } else {
     const std::uint8_t white[4] = {255, 255, 255, 255};
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
   }
   gpu->width = tex.width();
   gpu->height = tex.height();
-  const bool mipmapped = tex.hasMipmaps() && tex.width() > 0 && tex.height() > 0;
+  gpu->format = sized ? tex.format() : TextureFormat::RGBA32;
+  const bool mipmapped = tex.hasMipmaps() && sized;
   if (mipmapped) {
     for (int level = 1; level < tex.mipmapCount(); ++level) {
       const Texture::MipLevel& m = tex.mipLevel(level);
-      glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, m.width, m.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, m.rgba.data());
+      glTexImage2D(GL_TEXTURE_2D, level, internal, m.width, m.height, 0, layout, GL_UNSIGNED_BYTE, texels(m.rgba));
     }
   }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, mipmapped ? tex.mipmapCount() - 1 : 0);

@@ -64,8 +64,11 @@ TEST(Font, LayoutStaysInsideTheMeasuredBoxAndFillsTheAtlas) {
     EXPECT_GE(q.uv.xMin(), 0.0f);
     EXPECT_LE(q.uv.xMax(), 1.0f);
   }
-  // The glyph's atlas cell has coverage in it.
+  // The glyph's atlas cell has coverage in it, kept as one byte a texel.
   EXPECT_GT(MaxAlpha(*font, quads[0].uv), 200);
+  const Texture& atlas = font->atlas();
+  EXPECT_EQ(atlas.format(), TextureFormat::Alpha8);
+  EXPECT_EQ(atlas.pixels().size(), static_cast<size_t>(atlas.width()) * atlas.height());
 }
 
 TEST(Font, AtlasMadeWhenTextIsLaidOutAndGrownKeepingItsGlyphs) {

@@ -53,6 +53,30 @@ TEST(TextureMipmaps, TransparentTexelsDoNotDarkenTheirNeighbours) {
   EXPECT_NEAR(px[3], 64, 1);
 }
 
+TEST(TextureMipmaps, AlphaOnlyTexturesKeepOneByteATexelAndReadAsWhite) {
+  Texture tex;
+  tex.Reinitialize(4, 2, TextureFormat::Alpha8);
+  EXPECT_EQ(tex.pixels().size(), 8u);
+  tex.SetPixel(1, 0, Color(0, 0, 0, 1));
+  tex.SetPixel(0, 1, Color(1, 0, 0, 0.5f));
+  // Only the alpha is kept; every texel reads white.
+  EXPECT_EQ(tex.GetPixel(1, 0), Color32(255, 255, 255, 255).ToColor());
+  EXPECT_EQ(tex.GetPixel(0, 1), Color32(255, 255, 255, 128).ToColor());
+  EXPECT_EQ(tex.GetPixel(3, 1).a, 0.0f);
+  tex.GenerateMipmaps();
+  ASSERT_EQ(tex.mipmapCount(), 3);  // 4 x 2, 2 x 1, 1 x 1
+  // The left 2 x 2 block: 255, 128 and two clear texels.
+  EXPECT_EQ(tex.mipLevel(1).rgba.size(), 2u);
+  EXPECT_NEAR(tex.mipLevel(1).rgba[0], (255 + 128) / 4, 1);
+  EXPECT_EQ(tex.mipLevel(1).rgba[1], 0);
+  // Resized in its own format until another is asked for.
+  tex.Reinitialize(2, 2);
+  EXPECT_EQ(tex.format(), TextureFormat::Alpha8);
+  EXPECT_EQ(tex.pixels().size(), 4u);
+  tex.Reinitialize(2, 2, TextureFormat::RGBA32);
+  EXPECT_EQ(tex.pixels().size(), 16u);
+}
+
 TEST(TextureMipmaps, ApplyRebuildsTheChainFromChangedPixels) {
   auto tex = std::make_shared<Texture>(2, 2, Color::black());
   tex->GenerateMipmaps();
