@@ -175,7 +175,22 @@ std::shared_ptr<Mesh> Finish(std::shared_ptr<Mesh> mesh, const std::string& cont
 
 }  // namespace
 
+namespace {
+// The files being read on this thread, outermost first: a chain of coarser twins that
+// leads back into itself stops there.
+thread_local std::vector<std::string> gLoading;
+}  // namespace
+
 std::shared_ptr<Mesh> Mesh::LoadFromFile(const std::string& path) {
+  if (std::find(gLoading.begin(), gLoading.end(), path) != gLoading.end()) {
+    Log::Error(Str("Mesh: '", path, "' names itself as its own coarser twin, through ", gLoading.back(),
+                   "; the chain stops there"));
+    return nullptr;
+  }
+  gLoading.push_back(path);
+  struct Pop {
+    ~Pop() { gLoading.pop_back(); }
+  } pop;
   bool ok = false;
   std::string text = ReadFile(path, ok);
   if (!ok) {
@@ -272,7 +287,17 @@ std::shared_ptr<Mesh> Mesh::LoadJson(std::string_view text, const std::string& c
     mesh->SetTriangles(std::move(tris));
   }
   if (j.contains("name") && j["name"].is_string()) mesh->SetName(j["name"].get<std::string>());
-  return Finish(mesh, context);
+  mesh = Finish(mesh, context);
+  // "coarser": the resource path of the same shape with fewer triangles (see SetCoarser).
+  if (mesh && j.contains("coarser")) {
+    const auto& c = j["coarser"];
+    std::shared_ptr<Mesh> coarse = c.is_string() ? Resources::Load<Mesh>(c.get<std::string>()) : nullptr;
+    if (coarse && coarse->subMeshCount() == mesh->subMeshCount()) mesh->SetCoarser(std::move(coarse));
+    else
+      Log::Warning(Str("Mesh ", context, ": \"coarser\" (", c.dump(),
+                       ") is not a mesh with as many sub-meshes; drawn without a coarser twin"));
+  }
+  return mesh;
 }
 
 std::shared_ptr<Mesh> Mesh::LoadObj(std::string_view text, const std::string& context) {

@@ -74,7 +74,8 @@ class Mesh : public Asset {
   bool Validate(std::string* error = nullptr) const;
 
   // Loads our tools' JSON mesh ({"name", "vertices": [x,y,z,...], "normals", "uv",
-  // "colors": [r,g,b,a,...], "triangles" or "submeshes": [[...], ...]}) or a Wavefront
+  // "colors": [r,g,b,a,...], "triangles" or "submeshes": [[...], ...], "coarser": the
+  // resource path of its coarser twin}) or a Wavefront
   // OBJ (v, vt, vn, f with polygons fanned). Picks the format from the extension.
   // On failure logs the path and the reason and returns nullptr.
   static std::shared_ptr<Mesh> LoadFromFile(const std::string& path);

@@ -277,16 +277,21 @@ SKINS = [
 # ---------------------------------------------------------------------------------------
 # Bikes
 
-# Ring meshes the wheels use, by file name: written beside the templates as OBJ files.
+# Ring meshes the wheels use, by file name: written beside the templates as our JSON meshes.
 ring_meshes = {}
 MESH_DIR = "Meshes/Wheels"
+# Segments round the ring and sides round the tube of each level of detail, finest first: the
+# engine draws the next where the wheel is under 100 px across, the last under 40 px.
+RING_LEVELS = [(28, 1.0), (20, 0.75), (14, 0.5)]
 
 
-def ring_mesh(radius, thickness, sides, segments=28):
+def ring_mesh(radius, thickness, sides, level=0):
     """A closed tube around X through the points at `radius` in the YZ plane, `thickness`
     across: one mesh of segments x sides quads (a ring of capsules cost 28 times as many
-    triangles for the same outline)."""
-    key = "Ring_%d_%d_%d" % (round(radius * 1000), round(thickness * 1000), sides)
+    triangles for the same outline), naming its coarser twin."""
+    segments, side_scale = RING_LEVELS[level]
+    sides_here = max(3, round(sides * side_scale))
+    key = "Ring_%d_%d_%d" % (round(radius * 1000), round(thickness * 1000), sides) + ("_lod%d" % level if level else "")
     if key in ring_meshes:
         return MESH_DIR + "/" + key
     tube_r = thickness / 2
@@ -294,15 +299,15 @@ def ring_mesh(radius, thickness, sides, segments=28):
     for i in range(segments + 1):
         a = 2 * math.pi * i / segments
         radial = (0.0, math.cos(a), math.sin(a))
-        for j in range(sides + 1):
-            b = 2 * math.pi * j / sides
+        for j in range(sides_here + 1):
+            b = 2 * math.pi * j / sides_here
             n = (math.sin(b), radial[1] * math.cos(b), radial[2] * math.cos(b))
             verts.append(tuple(radius * r + tube_r * c for r, c in zip(radial, n)))
             norms.append(n)
-            uvs.append((i / segments, j / sides))
-    row = sides + 1
+            uvs.append((i / segments, j / sides_here))
+    row = sides_here + 1
     for i in range(segments):
-        for j in range(sides):
+        for j in range(sides_here):
             a = i * row + j
             for tri in ((a, a + 1, a + 1 + row), (a, a + 1 + row, a + row)):
                 p0, p1, p2 = (verts[k] for k in tri)
@@ -313,12 +318,14 @@ def ring_mesh(radius, thickness, sides, segments=28):
                 if sum(f * m for f, m in zip(face, nsum)) < 0:
                     tri = (tri[0], tri[2], tri[1])
                 faces.append(tri)
-    lines = ["# %s: a wheel ring, %g m round, %g m thick (tools/models/make_models.py)" % (key, radius, thickness)]
-    lines += ["v %.5f %.5f %.5f" % v for v in verts]
-    lines += ["vn %.5f %.5f %.5f" % n for n in norms]
-    lines += ["vt %.5f %.5f" % t for t in uvs]
-    lines += ["f " + " ".join("%d/%d/%d" % (k + 1, k + 1, k + 1) for k in tri) for tri in faces]
-    ring_meshes[key] = "\n".join(lines) + "\n"
+    doc = {"name": key,
+           "vertices": [round(x, 5) for v in verts for x in v],
+           "normals": [round(x, 5) for v in norms for x in v],
+           "uv": [round(x, 5) for v in uvs for x in v],
+           "triangles": [k for tri in faces for k in tri]}
+    if level + 1 < len(RING_LEVELS):
+        doc["coarser"] = ring_mesh(radius, thickness, sides, level + 1)
+    ring_meshes[key] = json.dumps(doc, separators=(",", ":")) + "\n"
     return MESH_DIR + "/" + key
 
 
@@ -625,10 +632,10 @@ def main():
     mesh_dir = os.path.join(ROOT, MESH_DIR)
     os.makedirs(mesh_dir, exist_ok=True)
     for old in os.listdir(mesh_dir):
-        if old.endswith(".obj") and old[:-4] not in ring_meshes:
+        if old.endswith(".obj") or old.endswith(".mesh.json") and old[:-len(".mesh.json")] not in ring_meshes:
             os.remove(os.path.join(mesh_dir, old))
     for name, text in ring_meshes.items():
-        with open(os.path.join(mesh_dir, name + ".obj"), "w") as f:
+        with open(os.path.join(mesh_dir, name + ".mesh.json"), "w") as f:
             f.write(text)
     print("wrote %d characters, %d bikes, the jetpack, %d materials and %d ring meshes" %
           (len(SKINS), len(BIKES), len(materials), len(ring_meshes)))

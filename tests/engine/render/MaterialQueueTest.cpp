@@ -277,4 +277,18 @@ TEST(RenderAssets, MaterialsTexturesAndMeshesLoadByResourcePath) {
   LogCapture log;
   EXPECT_EQ(Resources::Load<Material>("Materials/Missing"), nullptr);
   EXPECT_FALSE(log.Lines().empty());
+
+  // A mesh names its coarser twin; a chain that leads back to itself stops, a missing one
+  // is left out, and both meshes still load.
+  auto square = Resources::Load<Mesh>("Meshes/Square");
+  ASSERT_TRUE(square);
+  ASSERT_NE(square->coarser(), nullptr);
+  EXPECT_EQ(square->coarser(), Resources::Load<Mesh>("Meshes/Tri").get());
+  EXPECT_EQ(square->coarser()->IndexCount(), 3u);
+  EXPECT_EQ(square->coarser()->coarser(), nullptr);
+  EXPECT_TRUE(log.Contains("names itself", LogLevel::Error));
+  auto dangling = Resources::Load<Mesh>("Meshes/Dangling");
+  ASSERT_TRUE(dangling);
+  EXPECT_EQ(dangling->coarser(), nullptr);
+  EXPECT_TRUE(log.Contains("drawn without a coarser twin", LogLevel::Warning));
 }
