@@ -68,6 +68,13 @@ bool LoadPrograms(Programs& out, const char* litDefines) {
   out.sky.id = LinkProgram(kSkyVert, kSkyFrag, "sky");
   out.overlay.id = LinkProgram(kOverlayVert, kOverlayFrag, "overlay");
   if (!lit.id || !out.shadow.id || !out.sky.id || !out.overlay.id) return false;
+  // Every program is made: the driver may free its compiler's state (several MiB of built-in
+  // functions in Mesa). A desktop GL before 4.1 has the call only by extension.
+#if defined(__EMSCRIPTEN__)
+  glReleaseShaderCompiler();
+#else
+  if (epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_ES2_compatibility")) glReleaseShaderCompiler();
+#endif
 
   auto at = [](GLuint program, GLint& location, const char* name) { location = glGetUniformLocation(program, name); };
   at(lit.id, lit.model, "uModel");
