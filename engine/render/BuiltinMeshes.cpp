@@ -288,18 +288,20 @@ std::shared_ptr<Mesh> Get(PrimitiveType type) {
   if (!slot) {
     slot = std::make_shared<Mesh>(Create(type));
     // The round shapes get coarser twins for where they are small on screen: under
-    // kLodBelowPixels across (100, then 40 px), sixteen sides, then twelve, stray from the
-    // outline by under a pixel.
-    auto chain = [&](Mesh mid, Mesh coarse) {
+    // kLodBelowPixels across (100, 40, then 16 px), sixteen sides, twelve, then eight, stray
+    // from the outline by under a pixel.
+    auto chain = [&](Mesh mid, Mesh coarse, Mesh coarsest) {
+      auto c = std::make_shared<Mesh>(std::move(coarse));
+      c->SetCoarser(std::make_shared<Mesh>(std::move(coarsest)));
       auto m = std::make_shared<Mesh>(std::move(mid));
-      m->SetCoarser(std::make_shared<Mesh>(std::move(coarse)));
+      m->SetCoarser(std::move(c));
       slot->SetCoarser(std::move(m));
     };
     switch (type) {
-      case PrimitiveType::Sphere: chain(CreateSphere(16, 10), CreateSphere(12, 8)); break;
-      case PrimitiveType::Capsule: chain(CreateCapsule(16, 6), CreateCapsule(12, 4)); break;
-      case PrimitiveType::Cylinder: chain(CreateCylinder(16), CreateCylinder(12)); break;
-      case PrimitiveType::Torus: chain(CreateTorus(24, 12), CreateTorus(16, 8)); break;
+      case PrimitiveType::Sphere: chain(CreateSphere(16, 10), CreateSphere(12, 8), CreateSphere(8, 6)); break;
+      case PrimitiveType::Capsule: chain(CreateCapsule(16, 6), CreateCapsule(12, 4), CreateCapsule(8, 2)); break;
+      case PrimitiveType::Cylinder: chain(CreateCylinder(16), CreateCylinder(12), CreateCylinder(8)); break;
+      case PrimitiveType::Torus: chain(CreateTorus(24, 12), CreateTorus(16, 8), CreateTorus(12, 6)); break;
       default: break;
     }
   }

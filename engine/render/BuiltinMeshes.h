@@ -38,7 +38,7 @@ Mesh Create(PrimitiveType type);
 // Shared, cached instances (do not edit them). Names: "Cube", "Sphere", "Cylinder",
 // "Capsule", "Plane", "Quad", "Ramp", "Torus" (case-insensitive). An unknown name logs
 // and returns nullptr. The round ones (Sphere, Capsule, Cylinder, Torus) carry coarser
-// twins (Mesh::coarser: sixteen sides, then twelve) for where they are small on screen.
+// twins (Mesh::coarser: sixteen sides, twelve, then eight) for where they are small on screen.
 std::shared_ptr<Mesh> Get(PrimitiveType type);
 std::shared_ptr<Mesh> Get(std::string_view name);
 // Parses a name as above; false for an unknown one.

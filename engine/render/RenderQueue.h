@@ -24,13 +24,18 @@ struct RenderItem {
   bool receiveShadows = true;
 };
 
+// Below these sizes on screen (pixels across) a mesh's coarser twin, then that one's, and so
+// on, is drawn in its place.
+inline constexpr int kLodLevels = 3;
+inline constexpr float kLodBelowPixels[kLodLevels] = {100.0f, 40.0f, 16.0f};
+
 // A mesh drawn without a renderer (renderers merged into one), placed by `model`, or already
 // in world space when that is null.
 struct WorldMesh {
   Mesh* mesh = nullptr;
   // Drawn in place of `mesh` where its round parts, `detailSize` metres across at most, are
   // small on screen (level k below kLodBelowPixels[k]); null where it has none.
-  Mesh* coarse[2] = {};
+  Mesh* coarse[kLodLevels] = {};
   float detailSize = 0.0f;
   Material* material = nullptr;
   Bounds bounds;
@@ -58,12 +63,8 @@ struct Frustum {
   bool Intersects(const Bounds& box) const;
 };
 
-// Below these sizes on screen (pixels across) a mesh's coarser twin, then that one's, is
-// drawn in its place.
-inline constexpr float kLodBelowPixels[2] = {100.0f, 40.0f};
-
 // How many steps down the chain of coarser twins something `size` metres across, whose bounds
-// are `box`, may go (0 to 2) for a camera at `cameraPosition` that draws `pixelsPerMetre`
+// are `box`, may go (0 to kLodLevels) for a camera at `cameraPosition` that draws `pixelsPerMetre`
 // pixels for a metre one metre away (0: never coarser).
 int LodLevel(float size, const Bounds& box, const Vector3& cameraPosition, float pixelsPerMetre);
 // `mesh`, or the twin `level` steps down its chain (as far as it goes).

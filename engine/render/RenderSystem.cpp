@@ -408,7 +408,7 @@ void RenderSystem::Impl::ShadowPass(const FrameLight& light) {
   // A shadow-map texel spans centimetres: the coarsest twins throw the same shadows.
   for (const StaticBatches::Batch* b : statics.Batches())
     if (b->castShadows && lightFrustum.Intersects(b->drawn.bounds))
-      draw(b->coarse[1] ? *b->coarse[1] : b->coarse[0] ? *b->coarse[0] : *b->mesh, b->drawn.model ? *b->drawn.model : identity);
+      draw(b->Coarsest(), b->drawn.model ? *b->drawn.model : identity);
   for (MeshRenderer* r : statics.Loose())
     if (CastsShadow(*r) && lightFrustum.Intersects(r->bounds()))
       draw(CoarsestOf(*r->meshOf()), r->transform()->localToWorldMatrix());
@@ -805,12 +805,16 @@ void RenderSystem::DrawFrame() {
   d.statics.Update(MeshRenderer::allRenderers());
   // A merged copy is drawn from the GPU alone (a new one is made when a member changes):
   // once uploaded, its arrays go (the driver holds the only copy it needs).
-  for (const StaticBatches::Batch* b : d.statics.Batches())
-    for (Mesh* mesh : {b->mesh.get(), b->coarse[0].get(), b->coarse[1].get()})
-      if (mesh && !mesh->triangles().empty()) {
-        Upload(*mesh);
-        mesh->ReleaseGeometry();
-      }
+  auto upload = [](Mesh* m) {
+    if (m && !m->triangles().empty()) {
+      Upload(*m);
+      m->ReleaseGeometry();
+    }
+  };
+  for (const StaticBatches::Batch* b : d.statics.Batches()) {
+    upload(b->mesh.get());
+    for (const auto& coarse : b->coarse) upload(coarse.get());
+  }
   std::vector<Camera*> cameras = Camera::allCameras();
   std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth() < b->depth(); });
   // The main camera drives shadows.

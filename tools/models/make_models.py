@@ -281,8 +281,8 @@ SKINS = [
 ring_meshes = {}
 MESH_DIR = "Meshes/Wheels"
 # Segments round the ring and sides round the tube of each level of detail, finest first: the
-# engine draws the next where the wheel is under 100 px across, the last under 40 px.
-RING_LEVELS = [(28, 1.0), (20, 0.75), (14, 0.5)]
+# engine draws the next where the wheel is under 100 px across, then 40 px, then 16 px.
+RING_LEVELS = [(28, 1.0), (20, 0.75), (14, 0.5), (10, 0.4)]
 
 
 def ring_mesh(radius, thickness, sides, level=0):

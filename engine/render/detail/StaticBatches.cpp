@@ -282,9 +282,11 @@ void StaticBatches::Build(Slot& slot, const Transform* anchor) {
     if (Mesh* own = r->meshOf(); own->coarser()) {
       const Bounds placed = Placed(own->bounds(), RelativeToAnchor(*r, anchor));
       detailSize = std::max({detailSize, 2.0f * placed.extents.x, 2.0f * placed.extents.y, 2.0f * placed.extents.z});
-      levels = std::max(levels, own->coarser()->coarser() ? 2 : 1);
+      int depth = 0;
+      for (const Mesh* m = own; m->coarser() && depth < kLodLevels; m = m->coarser()) ++depth;
+      levels = std::max(levels, depth);
     }
-  std::shared_ptr<Mesh> coarse[2];
+  std::shared_ptr<Mesh> coarse[kLodLevels];
   for (int level = 1; level <= levels; ++level) {
     coarse[level - 1] = std::make_shared<Mesh>("Merged renderers, coarse " + std::to_string(level));
     Merge(slot, anchor, level, *coarse[level - 1]);
@@ -297,14 +299,14 @@ void StaticBatches::Build(Slot& slot, const Transform* anchor) {
   slot.localBounds = bounds;
   Batch& b = slot.batch;
   b.mesh = std::move(mesh);
-  b.coarse[0] = std::move(coarse[0]);
-  b.coarse[1] = std::move(coarse[1]);
+  for (int level = 0; level < kLodLevels; ++level) b.coarse[level] = std::move(coarse[level]);
   b.material = std::move(material);
   b.anchor = anchor;
   const MeshRenderer* any = slot.members.front();
   b.castShadows = any->shadowCastingMode() == ShadowCastingMode::On;
-  b.drawn = {b.mesh.get(), {b.coarse[0].get(), b.coarse[1].get()}, detailSize, b.material.get(), bounds,
-             any->gameObject()->layer(), any->receiveShadows(), static_cast<int>(slot.members.size()), nullptr};
+  b.drawn = {b.mesh.get(), {}, detailSize, b.material.get(), bounds, any->gameObject()->layer(),
+             any->receiveShadows(), static_cast<int>(slot.members.size()), nullptr};
+  for (int level = 0; level < kLodLevels; ++level) b.drawn.coarse[level] = b.coarse[level].get();
 }
 
 }  // namespace engine::render_detail

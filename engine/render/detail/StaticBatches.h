@@ -40,11 +40,17 @@ class StaticBatches {
 
   struct Batch {
     std::shared_ptr<Mesh> mesh;          // in the anchor's space (world space without one)
-    std::shared_ptr<Mesh> coarse[2];     // the same through the members' coarser twins, or null
+    std::shared_ptr<Mesh> coarse[kLodLevels];  // the same through the members' coarser twins, or null
     std::shared_ptr<Material> material;  // the look, white and untiled
     const Transform* anchor = nullptr;   // null: world space
     WorldMesh drawn;                     // what the passes take; bounds of this frame
     bool castShadows = false;
+    // The coarsest copy there is (the mesh itself without one).
+    const Mesh& Coarsest() const {
+      for (int level = kLodLevels - 1; level >= 0; --level)
+        if (coarse[level]) return *coarse[level];
+      return *mesh;
+    }
   };
 
   StaticBatches();

@@ -113,8 +113,9 @@ TEST(RenderQueue, RoundMeshesSmallOnScreenDrawTheirCoarseTwins) {
     go->transform()->SetPosition({0, 0, z});
     return AddPrimitive(go, type);
   };
-  // 1000 px for a metre at one metre: a unit sphere is under 100 px from 10 m on and under
-  // 40 px from 25 m on (from the nearest point of its box); a capsule is 2 m long.
+  // 1000 px for a metre at one metre: a unit sphere is under 100 px from 10 m on, under 40 px
+  // from 25 m on and under 16 px from 62.5 m on (from the nearest point of its box); a
+  // capsule is 2 m long.
   const float ppm = 1000.0f;
   struct Case {
     PrimitiveType type;
@@ -123,7 +124,8 @@ TEST(RenderQueue, RoundMeshesSmallOnScreenDrawTheirCoarseTwins) {
   };
   const Case cases[] = {{PrimitiveType::Sphere, 5, 0},    {PrimitiveType::Sphere, 15, 1},
                         {PrimitiveType::Capsule, 30, 1},  {PrimitiveType::Sphere, 40, 2},
-                        {PrimitiveType::Torus, 200, 2},   {PrimitiveType::Cube, 200, 0}};
+                        {PrimitiveType::Sphere, 100, 3},  {PrimitiveType::Torus, 200, 3},
+                        {PrimitiveType::Cube, 200, 0}};
   for (const Case& c : cases) place(c.type, c.z);
   MeshRenderer* edited = place(PrimitiveType::Sphere, 300);
   edited->GetComponent<MeshFilter>()->mesh()->SetColors({});  // its own copy: no twins
@@ -151,17 +153,20 @@ TEST(RenderQueue, RoundMeshesSmallOnScreenDrawTheirCoarseTwins) {
 
   // A merged mesh goes by the size of its round parts, from the nearest point of its box
   // (20 m away), and takes the coarsest copy it has that the distance allows.
-  Mesh full("Full"), mid("Mid"), coarse("Coarse");
-  WorldMesh merged{&full, {&mid, &coarse}, 0.5f, edited->sharedMaterial().get(), Bounds({0, 0, 30}, {20, 20, 20})};
+  Mesh full("Full"), mid("Mid"), coarse("Coarse"), coarsest("Coarsest");
+  WorldMesh merged{&full, {&mid, &coarse, &coarsest}, 0.5f, edited->sharedMaterial().get(),
+                   Bounds({0, 0, 30}, {20, 20, 20})};
   struct MergedCase {
     float size;
     bool hasCoarsest;
     const Mesh* expected;
   };
-  for (auto [size, hasCoarsest, expected] : {MergedCase{0.5f, true, &coarse}, MergedCase{1.5f, true, &mid},
-                                             MergedCase{4.0f, true, &full}, MergedCase{0.5f, false, &mid}}) {
+  for (auto [size, hasCoarsest, expected] :
+       {MergedCase{0.2f, true, &coarsest}, MergedCase{0.5f, true, &coarse}, MergedCase{1.5f, true, &mid},
+        MergedCase{4.0f, true, &full}, MergedCase{0.2f, false, &mid}}) {
     merged.detailSize = size;
     merged.coarse[1] = hasCoarsest ? &coarse : nullptr;
+    merged.coarse[2] = hasCoarsest ? &coarsest : nullptr;
     q = BuildRenderQueues({}, Vector3::zero(), vp, {&merged}, ppm);
     ASSERT_EQ(q.opaque.size(), 1u);
     EXPECT_EQ(q.opaque[0].mesh, expected) << size << " m across";

@@ -118,7 +118,7 @@ TEST_F(Statics, BatchesWithRoundPartsCarryCoarseCopies) {
       continue;
     }
     const Mesh* twin = sphere->meshOf();
-    for (int level = 0; level < 2; ++level) {
+    for (int level = 0; level < kLodLevels; ++level) {
       SCOPED_TRACE(level + 1);
       twin = twin->coarser();
       ASSERT_NE(twin, nullptr);
