@@ -126,20 +126,37 @@ void Texture::Reinitialize(int width, int height, TextureFormat format) {
   h = std::max(0, height);
   rgba.assign(static_cast<size_t>(w) * h * bytesPerTexel(), 0);
   mips.clear();
+  mipsWanted = mipsPending = false;
   ++texVersion;
 }
 
 void Texture::Apply() {
-  if (!mips.empty()) GenerateMipmaps();
+  if (mipsWanted) {
+    mips.clear();
+    mipsPending = true;
+  }
   ++texVersion;
 }
 
 void Texture::ClearMipmaps() {
   mips.clear();
+  mipsWanted = mipsPending = false;
+  ++texVersion;
+}
+
+void Texture::RequestMipmaps() {
+  mips.clear();
+  mipsWanted = mipsPending = true;
   ++texVersion;
 }
 
 void Texture::GenerateMipmaps() {
+  RequestMipmaps();
+  BuildMipmaps();
+}
+
+void Texture::BuildMipmaps() const {
+  mipsPending = false;
   Decode();
   mips.clear();
   const std::vector<std::uint8_t>* src = &rgba;
@@ -176,16 +193,15 @@ void Texture::GenerateMipmaps() {
     sw = mips.back().width;
     sh = mips.back().height;
   }
-  ++texVersion;
 }
 
 namespace {
 const bool registered = [] {
   // Loaded images are drawn at every distance (tiled ground, pictures scaled down), so
-  // they get their mipmaps at load.
+  // they get mipmaps, built at their first upload: a headless run decodes none of them.
   Resources::RegisterLoader<Texture>({".png", ".jpg", ".jpeg", ".tga"}, [](const std::string& file) {
     auto tex = Texture::LoadFromFile(file);
-    if (tex) tex->GenerateMipmaps();
+    if (tex) tex->RequestMipmaps();
     return tex;
   });
   return true;

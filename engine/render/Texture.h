@@ -3,7 +3,8 @@
 // An image file is decoded when its pixels are first asked for (its size is read at once):
 // the many interface pictures that a headless run never draws cost no decoding.
 // Image files loaded as resources carry a mipmap chain (built on the CPU, so every GL
-// flavour gets the same levels); the renderer samples it trilinearly.
+// flavour gets the same levels, and only when first asked for, so it does not force the
+// decoding); the renderer samples it trilinearly.
 #pragma once
 
 #include <cstdint>
@@ -71,16 +72,27 @@ class Texture : public Asset {
   // alpha-weighted mean of the 2 x 2 texels above it, so transparent texels do not darken
   // their neighbours). Level 0 is the texture itself. Levels keep the texture's format.
   void GenerateMipmaps();
+  // The same chain, built when it is first asked for (hasMipmaps, mipmapCount, mipLevel).
+  void RequestMipmaps();
   void ClearMipmaps();
-  bool hasMipmaps() const { return !mips.empty(); }
+  bool hasMipmaps() const {
+    EnsureMipmaps();
+    return !mips.empty();
+  }
   // 1 without mipmaps; otherwise 1 + floor(log2(max(width, height))).
-  int mipmapCount() const { return 1 + static_cast<int>(mips.size()); }
+  int mipmapCount() const {
+    EnsureMipmaps();
+    return 1 + static_cast<int>(mips.size());
+  }
   struct MipLevel {
     int width = 0, height = 0;
     std::vector<std::uint8_t> rgba;
   };
   // Level `level` >= 1 of the chain (level 0 is pixels()); valid until the next change.
-  const MipLevel& mipLevel(int level) const { return mips[static_cast<size_t>(level - 1)]; }
+  const MipLevel& mipLevel(int level) const {
+    EnsureMipmaps();
+    return mips[static_cast<size_t>(level - 1)];
+  }
 
   FilterMode filterMode() const { return filter; }
   void SetFilterMode(FilterMode f) { filter = f; ++texVersion; }
@@ -98,13 +110,19 @@ class Texture : public Asset {
     if (!encoded.empty()) DecodeNow();
   }
   void DecodeNow() const;
+  void EnsureMipmaps() const {
+    if (mipsPending) BuildMipmaps();
+  }
+  void BuildMipmaps() const;
 
   int w = 0;
   int h = 0;
   mutable std::vector<std::uint8_t> rgba;
   mutable std::vector<std::uint8_t> encoded;  // the file's bytes until decoded
   std::string source;                         // where they came from, for the log
-  std::vector<MipLevel> mips;
+  mutable std::vector<MipLevel> mips;
+  bool mipsWanted = false;           // rebuilt after Apply()
+  mutable bool mipsPending = false;  // wanted and not built yet
   std::string texName;
   FilterMode filter = FilterMode::Bilinear;
   TextureWrapMode wrap = TextureWrapMode::Repeat;

@@ -1,5 +1,6 @@
-// Image files: the size is known at load, the pixels decoded when first asked for; a file
-// whose header reads but whose image data does not shows transparent, said once.
+// Image files: the size is known at load, the pixels (and mipmaps asked for at load) made
+// when first asked for; a file whose header reads but whose image data does not shows
+// transparent, said once.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -65,11 +66,33 @@ TEST(TextureLoad, SizeAtOncePixelsOnFirstUseAndABrokenBodyShowsTransparent) {
   EXPECT_EQ(broken->GetPixel(0, 0), Color::clear());
   EXPECT_EQ(log.Count("Texture cut.png: cannot decode image"), 1u);
 
+  // Mipmaps asked for at load are built at their first use, so they decode nothing before it.
+  auto lazy = Texture::LoadFromMemory(cut.data(), cut.size(), "lazy.png");
+  ASSERT_NE(lazy, nullptr);
+  lazy->RequestMipmaps();
+  EXPECT_EQ(log.Count("Texture lazy.png: cannot decode image"), 0u);
+  EXPECT_TRUE(lazy->hasMipmaps());
+  EXPECT_EQ(log.Count("Texture lazy.png: cannot decode image"), 1u);
+  auto chain = Texture::LoadFromMemory(png.data(), png.size(), "chain");
+  chain->RequestMipmaps();
+  chain->SetPixel(0, 0, Color::red());  // a change before the chain is built is in it
+  auto eager = Texture::LoadFromMemory(png.data(), png.size(), "eager");
+  eager->SetPixel(0, 0, Color::red());
+  eager->GenerateMipmaps();
+  ASSERT_GT(chain->mipmapCount(), 1);
+  ASSERT_EQ(chain->mipmapCount(), eager->mipmapCount());
+  EXPECT_EQ(chain->mipLevel(1).rgba, eager->mipLevel(1).rgba);
+  const int levels = chain->mipmapCount();
+  chain->Apply();
+  EXPECT_EQ(chain->mipmapCount(), levels);
+  chain->ClearMipmaps();
+  EXPECT_EQ(chain->mipmapCount(), 1);
+
   // Not even a header: no texture, as before.
   std::vector<std::uint8_t> junk(100, 7);
   EXPECT_EQ(Texture::LoadFromMemory(junk.data(), junk.size(), "junk.png"), nullptr);
   EXPECT_EQ(Texture::LoadFromMemory(nullptr, 0, "empty.png"), nullptr);
-  EXPECT_EQ(log.Count("cannot decode image"), 3u);
+  EXPECT_EQ(log.Count("cannot decode image"), 4u);
 }
 
 }  // namespace
