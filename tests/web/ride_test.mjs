@@ -96,8 +96,13 @@ try {
     const play = (Date.now() - begin) / 1000;
     await untilFrames(3);
     if (first) {
-      await shot('name.png');
-      await tap(203, 455);
+      // The loading screen may still be fading out over the name screen when play begins: a
+      // finger taps OK again until the name is taken.
+      await waitFor('the name to be taken', async () => {
+        await tap(203, 455);
+        return Boolean((await storedSettings(client))['user_name']);
+      }, 60000, 500);
+      await shot('help.png');
       await untilFrames(4);
       // Then the panel that explains the controls: GOT IT closes it for good.
       await waitFor('the help panel to close', async () => {
